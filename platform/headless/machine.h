@@ -8,5 +8,7 @@ namespace headless {
 bool failing(Failure failure);
 // Runs the swap handler, if any.
 void swapped(HWND window);
+// Closes the audio output and every stream of the sound library.
+void resetAudio();
 
 } // namespace headless
