@@ -41,11 +41,10 @@ TEST_F(Effects, PlainPictureFillsItsQuadWithTheFirstRowOnTop) {
         float x, y;
         Rgb colour;
     } points[] = {
-        {-1.67f, 1.33f, red},    {0, 1.33f, green},     {1.67f, 1.33f, blue},
-        {-1.67f, 0, yellow},     {0, 0, magenta},       {1.67f, 0, cyan},
-        {-1.67f, -1.33f, black}, {0, -1.33f, grey},     {1.67f, -1.33f, orange},
-        {-2.4f, 0, yellow},      {2.4f, 0, cyan},       {0, 1.84f, green},
-        {0, -1.84f, grey},       {-2.6f, 0, white},     {2.6f, 0, white},
+        {-1.67f, 1.33f, red},    {0, 1.33f, green},  {1.67f, 1.33f, blue},    {-1.67f, 0, yellow},
+        {0, 0, magenta},         {1.67f, 0, cyan},   {-1.67f, -1.33f, black}, {0, -1.33f, grey},
+        {1.67f, -1.33f, orange}, {-2.4f, 0, yellow}, {2.4f, 0, cyan},         {0, 1.84f, green},
+        {0, -1.84f, grey},       {-2.6f, 0, white},  {2.6f, 0, white},
     };
     for (const Point& point : points)
         EXPECT_EQ(seenAt(point.x, point.y, -4), point.colour) << point.x << ", " << point.y;
@@ -103,10 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FlipMotion,
     ::testing::Values(
         FlipCase{"HalfSecondsTurnAndRecede", {}, {0.5, 0.5}, {false, 90, -14}, false},
-        FlipCase{"LandingOnMinusFourteenDoesNotSwitch", {}, {justOverOne}, {false, 90, -14},
+        FlipCase{"LandingOnMinusFourteenDoesNotSwitch", {}, {justOverOne}, {false, 90, -14}, false},
+        FlipCase{"PastMinusFourteenSwitchesWithDepthBack",
+                 {false, 90, -14},
+                 {0.5},
+                 {true, 135, -14},
                  false},
-        FlipCase{"PastMinusFourteenSwitchesWithDepthBack", {false, 90, -14}, {0.5},
-                 {true, 135, -14}, false},
         FlipCase{"LandingOnOneDoesNotFinish",
                  {true, 180, 0},
                  {justOverOne / 14},
@@ -115,13 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         FlipCase{"PastOneFinishesBackInTheInitialState", {true, 180, 0}, {0.1}, {}, true},
         FlipCase{"LongFrameSwitchesInOneCallThenFinishes", {}, {2}, {true, 180, 0}, false},
         FlipCase{"NextCallAfterTheLongFrameFinishes", {}, {2, 0.1}, {}, true},
-        FlipCase{"FinishedFlipStartsOverFromTheFromPicture", {}, {2, 0.1, 0.5}, {false, 45, -7},
-                 false},
-        FlipCase{"WholeFlipAtSixtyFramesASecond",
-                 {},
-                 std::vector<double>(124, 1.0 / 60),
-                 {},
-                 true}),
+        FlipCase{
+            "FinishedFlipStartsOverFromTheFromPicture", {}, {2, 0.1, 0.5}, {false, 45, -7}, false},
+        FlipCase{
+            "WholeFlipAtSixtyFramesASecond", {}, std::vector<double>(124, 1.0 / 60), {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Effects, FlipAtSixtyFramesASecondFinishesOnItsHundredAndTwentyFourthFrame) {
@@ -189,11 +187,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FlipView{"FirstPhaseShowsTheFromPicture", {false, 0, -7}, 0, red, blue, {false, 0, -7}},
         // Turned half round, the reverse side reads the right way because its sides are swapped.
-        FlipView{"SecondPhaseHalfRoundReadsTrue", {true, 180, -7}, 0, green, yellow, {true, 180, -7}},
-        FlipView{"SecondPhaseFromTheFrontIsMirrored", {true, 0, -7}, 0, yellow, green, {true, 0, -7}},
+        FlipView{
+            "SecondPhaseHalfRoundReadsTrue", {true, 180, -7}, 0, green, yellow, {true, 180, -7}},
+        FlipView{
+            "SecondPhaseFromTheFrontIsMirrored", {true, 0, -7}, 0, yellow, green, {true, 0, -7}},
         // Switching: angle 180 and depth -17, then -10 and another 180 degrees: the quad at
         // z = -17 + 10, turned full round, with the swapped sides of the second phase.
-        FlipView{"SwitchingCallAppliesBothSteps", {false, 135, -10}, 0.5, yellow, green,
+        FlipView{"SwitchingCallAppliesBothSteps",
+                 {false, 135, -10},
+                 0.5,
+                 yellow,
+                 green,
                  {true, 180, -10}}),
     [](const auto& info) { return std::string(info.param.name); });
 
