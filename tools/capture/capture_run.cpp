@@ -27,7 +27,6 @@ constexpr size_t queuedFrames = 16;
 
 struct Capture {
     CaptureOptions options;
-    fs::path partialVideo;
     VideoFile video;
     std::unique_ptr<EncoderThread> encoder;
     std::unique_ptr<Storyboard> storyboard;
@@ -122,12 +121,8 @@ std::string rateText(FrameRate rate) {
 std::string prepareOutputs(Capture& run) {
     CaptureOptions& options = run.options;
     std::error_code error;
-    if (!options.video.empty()) {
-        run.partialVideo = options.video;
-        run.partialVideo += ".partial";
-        if (!run.video.open(run.partialVideo))
-            return run.video.error();
-    }
+    if (!options.video.empty() && !run.video.open(options.video))
+        return run.video.error();
     if (!options.storyboard.empty()) {
         fs::path partial = options.storyboard;
         partial += ".partial";
@@ -157,10 +152,6 @@ int finishOutputs(Capture& run) {
         std::string error;
         if (!run.encoder->finish(error))
             return fail(error);
-        std::error_code renamed;
-        fs::rename(run.partialVideo, options.video, renamed);
-        if (renamed)
-            return fail("cannot write " + options.video.string() + ": " + renamed.message());
     }
     if (run.storyboard) {
         const std::string heading = "Pelvaro, fast-intro   " + std::to_string(options.width) + "x" +
@@ -218,17 +209,9 @@ int runCapture(const CaptureOptions& given) {
     stopTakingPrintedText();
     endProgress(run.progress, run.framesDone);
 
-    int status = 0;
     if (result != 0)
-        status = fail("the show could not start");
-    else if (!run.failure.empty())
-        status = fail(run.failure);
-    else
-        status = finishOutputs(run);
-    if (status != 0 && !run.partialVideo.empty()) {
-        run.encoder.reset();
-        std::error_code ignored;
-        fs::remove(run.partialVideo, ignored);
-    }
-    return status;
+        return fail("the show could not start");
+    if (!run.failure.empty())
+        return fail(run.failure);
+    return finishOutputs(run);
 }

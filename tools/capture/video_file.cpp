@@ -26,6 +26,9 @@ VideoFile::~VideoFile() {
         avio_closep(&format->pb);
         avformat_free_context(format);
     }
+    std::error_code ignored;
+    if (!finished && !partialName.empty())
+        std::filesystem::remove(partialName, ignored);
     avcodec_free_context(&videoCodec);
     avcodec_free_context(&audioCodec);
     av_frame_free(&picture);
@@ -47,10 +50,13 @@ bool VideoFile::fail(const std::string& what, int code) {
 bool VideoFile::open(const std::filesystem::path& file) {
     // Its notes would break up the progress bar; its failures come back to us as codes.
     av_log_set_level(AV_LOG_ERROR);
-    int result = avformat_alloc_output_context2(&format, nullptr, "mp4", file.c_str());
+    finalName = file;
+    partialName = file;
+    partialName += ".partial";
+    int result = avformat_alloc_output_context2(&format, nullptr, "mp4", partialName.c_str());
     if (result < 0)
         return fail("cannot make an MP4 file", result);
-    result = avio_open(&format->pb, file.c_str(), AVIO_FLAG_WRITE);
+    result = avio_open(&format->pb, partialName.c_str(), AVIO_FLAG_WRITE);
     if (result < 0)
         return fail("cannot write " + file.string(), result);
     return true;
@@ -218,5 +224,12 @@ bool VideoFile::finish() {
     result = avio_closep(&format->pb);
     if (result < 0)
         return fail("cannot write the video", result);
+    std::error_code renamed;
+    std::filesystem::rename(partialName, finalName, renamed);
+    if (renamed) {
+        lastError = "cannot write " + finalName.string() + ": " + renamed.message();
+        return false;
+    }
+    finished = true;
     return true;
 }

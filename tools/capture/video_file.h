@@ -23,7 +23,8 @@ public:
     VideoFile(const VideoFile&) = delete;
     VideoFile& operator=(const VideoFile&) = delete;
 
-    // Creates the file at once, so that a place that cannot be written is known before any frame.
+    // Creates the file at once, under a temporary name, so that a place that cannot be written is
+    // known before any frame; finish renames it. A file left unfinished is removed.
     bool open(const std::filesystem::path& file);
     // Sets up the encoders and writes the header. Frames are RGBA; an odd side is padded by one
     // pixel, as 4:2:0 needs even sides. No audio stream when `sampleRate` is 0.
@@ -55,5 +56,8 @@ private:
     int height = 0;
     int64_t framesAdded = 0;
     int64_t samplesEncoded = 0;
+    std::filesystem::path finalName;
+    std::filesystem::path partialName;
+    bool finished = false;
     std::string lastError;
 };
