@@ -135,12 +135,13 @@ std::string checkCombination(const CaptureOptions& options) {
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine result;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view argument = arguments[i];
+    for (const std::string& argument : arguments)
         if (argument == "--help" || argument == "-h") {
             result.options.help = true;
             return result;
         }
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
         if (!argument.starts_with("--")) {
             result.error = "unexpected argument '" + arguments[i] + "' (see --help)";
             return result;

@@ -99,8 +99,9 @@ bool VideoFile::start(int frameWidth, int frameHeight, FrameRate rate, int sampl
     picture->width = videoCodec->width;
     picture->height = videoCodec->height;
     av_frame_get_buffer(picture, 0);
-    converter = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P,
-                               SWS_BICUBIC, nullptr, nullptr, nullptr);
+    converter =
+        sws_getContext(picture->width, picture->height, AV_PIX_FMT_RGBA, picture->width,
+                       picture->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
 
@@ -185,16 +186,21 @@ bool VideoFile::add(const uint8_t* rgba, const int16_t* samples, int sampleFrame
     int result = av_frame_make_writable(picture);
     if (result < 0)
         return fail("cannot encode", result);
-    const int stride = width * 4;
-    sws_scale(converter, &rgba, &stride, 0, height, picture->data, picture->linesize);
-    // The padding repeats the last column and row; chroma already covers it.
-    uint8_t* luma = picture->data[0];
-    const int pitch = picture->linesize[0];
-    if (width % 2)
-        for (int y = 0; y < height; ++y)
-            luma[y * pitch + width] = luma[y * pitch + width - 1];
-    if (height % 2)
-        std::memcpy(luma + height * pitch, luma + (height - 1) * pitch, size_t(picture->width));
+    const uint8_t* source = rgba;
+    if (picture->width != width || picture->height != height) {
+        // Converted at the padded size: the converter would read past an odd side otherwise.
+        padded.resize(size_t(picture->width) * size_t(picture->height) * 4);
+        const size_t rowBytes = size_t(width) * 4;
+        for (int y = 0; y < picture->height; ++y) {
+            const uint8_t* row = rgba + size_t(std::min(y, height - 1)) * rowBytes;
+            uint8_t* to = padded.data() + size_t(y) * size_t(picture->width) * 4;
+            std::memcpy(to, row, rowBytes);
+            std::memcpy(to + rowBytes, row + rowBytes - 4, size_t(picture->width - width) * 4);
+        }
+        source = padded.data();
+    }
+    const int stride = picture->width * 4;
+    sws_scale(converter, &source, &stride, 0, picture->height, picture->data, picture->linesize);
     picture->pts = framesAdded++;
     if (!encode(videoCodec, videoStream, picture))
         return false;

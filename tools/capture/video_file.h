@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct AVFormatContext;
 struct AVCodecContext;
@@ -26,8 +27,8 @@ public:
     // Creates the file at once, under a temporary name, so that a place that cannot be written is
     // known before any frame; finish renames it. A file left unfinished is removed.
     bool open(const std::filesystem::path& file);
-    // Sets up the encoders and writes the header. Frames are RGBA; an odd side is padded by one
-    // pixel, as 4:2:0 needs even sides. No audio stream when `sampleRate` is 0.
+    // Sets up the encoders and writes the header. Frames are RGBA; an odd side is padded by
+    // repeating its last pixels, as 4:2:0 needs even sides. No audio stream when `sampleRate` is 0.
     bool start(int width, int height, FrameRate rate, int sampleRate);
     // One frame and the interleaved 16-bit stereo audio played while it was on screen.
     bool add(const uint8_t* rgba, const int16_t* samples, int sampleFrames);
@@ -54,6 +55,7 @@ private:
     AVAudioFifo* pending = nullptr;
     int width = 0;
     int height = 0;
+    std::vector<uint8_t> padded; // a frame with an odd side, made even
     int64_t framesAdded = 0;
     int64_t samplesEncoded = 0;
     std::filesystem::path finalName;
