@@ -92,6 +92,8 @@ std::vector<uint8_t> readFrame(int* width = nullptr, int* height = nullptr);
 // frames per second of the virtual clock. Everything played up to the clock's reading, as
 // interleaved 16-bit stereo; a stream that has ended adds nothing more.
 const std::vector<int16_t>& audioSamples();
+// The rate the output was opened at, in frames per second; 0 while none is open.
+int audioRate();
 
 // Back to a machine just started: no windows or classes, the queue empty, the cursor shown, the
 // clock at zero, every handler, failure and record cleared, the display in its desktop mode.
