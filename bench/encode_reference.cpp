@@ -1,0 +1,51 @@
+// The capture's encoder alone: frames and sound made beforehand are fed to the same video file
+// with the same settings, so that what the capture adds to the encoding shows.
+#include "tools/capture/video_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+int main(int argc, char** argv) {
+    int width = 0;
+    int height = 0;
+    if (argc != 6 || std::sscanf(argv[3], "%dx%d", &width, &height) != 2) {
+        std::fprintf(stderr, "usage: %s FRAMES.rgba SOUND.s16 WxH FPS OUT.mp4\n", argv[0]);
+        return 2;
+    }
+    const int rate = std::atoi(argv[4]);
+    FILE* frames = std::fopen(argv[1], "rb");
+    FILE* sound = std::fopen(argv[2], "rb");
+    if (frames == nullptr || sound == nullptr || rate <= 0) {
+        std::fprintf(stderr, "encode reference: cannot read %s or %s\n", argv[1], argv[2]);
+        return 1;
+    }
+    std::vector<int16_t> samples;
+    int16_t block[4096];
+    for (size_t got; (got = std::fread(block, sizeof(int16_t), 4096, sound)) > 0;)
+        samples.insert(samples.end(), block, block + got);
+
+    VideoFile video;
+    if (!video.open(argv[5]) || !video.start(width, height, {rate, 1}, 44100)) {
+        std::fprintf(stderr, "encode reference: %s\n", video.error().c_str());
+        return 1;
+    }
+    // Each frame carries the sound played while it was on screen, as in the capture.
+    const size_t framesPerPicture = 44100 / size_t(rate);
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    for (size_t n = 0; std::fread(rgba.data(), 1, rgba.size(), frames) == rgba.size(); ++n) {
+        const size_t from = std::min(samples.size() / 2, n * framesPerPicture);
+        const size_t to = std::min(samples.size() / 2, from + framesPerPicture);
+        if (!video.add(rgba.data(), samples.data() + 2 * from, int(to - from))) {
+            std::fprintf(stderr, "encode reference: %s\n", video.error().c_str());
+            return 1;
+        }
+    }
+    if (!video.finish()) {
+        std::fprintf(stderr, "encode reference: %s\n", video.error().c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# Runs every benchmark, each side by side with its reference and alternating the two sides, and
+# prints a table of medians, ratios and goals. Ratios, not times: the machines are shared.
+# Writes its records to build/bench/ and the frame-time plot to docs/frame-times.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+out="$root/build/bench"
+bin="$root/build/bench"
+# Rounds of each pair; the slow ones get fewer.
+rounds=5
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+missing=()
+for package in hyperfine gnuplot-nox time jq xvfb xauth ffmpeg; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+        --no-install-recommends "${missing[@]}" >/dev/null
+fi
+scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j 2 --target bench_show bench_reference bench_audio_probe \
+    bench_encode_reference pelvaro-capture >/dev/null
+capture="$root/build/tools/capture/pelvaro-capture"
+
+rm -rf "$out/runs"
+mkdir -p "$out/runs"
+runs="$out/runs"
+
+# The show's own data once it is built; until then pictures and music of the same size and length.
+data="$root/build/show"
+if [ ! -f "$data/gfx/pic34.png" ] || [ ! -f "$data/soundtrack.mp3" ]; then
+    data="$out/media"
+    if [ ! -f "$data/soundtrack.mp3" ]; then
+        echo "No show data in build/show: making 35 pictures of 1024x1024 and 132 s of music."
+        mkdir -p "$data/gfx"
+        ffmpeg -v error -y -f lavfi -i "testsrc2=s=1024x1024:r=1,noise=alls=12:allf=t+u" \
+            -frames:v 35 -start_number 0 -pix_fmt rgb24 "$data/gfx/pic%02d.png"
+        ffmpeg -v error -y -f lavfi -i "sine=f=220:sample_rate=44100:d=132" -ac 2 \
+            -c:a libmp3lame -b:a 192k "$data/soundtrack.mp3"
+    fi
+fi
+# Sound from its first sample, so that the first buffer that is not silence is the stream's start.
+tone="$out/tone.mp3"
+[ -f "$tone" ] || ffmpeg -v error -y -f lavfi -i "sine=f=440:sample_rate=44100:d=2" -ac 2 \
+    -c:a libmp3lame -b:a 192k "$tone"
+
+servers=()
+stop_servers() {
+    for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap stop_servers EXIT
+# Starts Xvfb with a screen of the given size and prints its display.
+start_xvfb() {
+    local number="$runs/display-$1"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$number" 2>/dev/null &
+    servers+=($!)
+    while [ ! -s "$number" ]; do sleep 0.1; done
+    echo ":$(cat "$number")"
+}
+display640=$(start_xvfb 640x480)
+display1280=$(start_xvfb 1280x1024)
+# No sound card on a server: SDL's dummy device keeps time as a card would.
+export SDL_AUDIODRIVER=dummy
+cd "$data"
+
+median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Runs two commands in rounds, alternating which goes first, with hyperfine; their wall times
+# go to NAME.show and NAME.reference.
+alternate_hyperfine() {
+    local name=$1 count=$2 warmup=$3 runs_each=$4 ours=$5 theirs=$6
+    for round in $(seq "$count"); do
+        local json="$runs/$name-$round.json"
+        if [ $((round % 2)) -eq 1 ]; then
+            hyperfine -N -w "$warmup" -r "$runs_each" --export-json "$json" "$ours" "$theirs" >/dev/null
+        else
+            hyperfine -N -w "$warmup" -r "$runs_each" --export-json "$json" "$theirs" "$ours" >/dev/null
+        fi
+        jq -r --arg c "$ours" '.results[] | select(.command == $c) | .times[]' "$json" \
+            >>"$runs/$name.show"
+        jq -r --arg c "$theirs" '.results[] | select(.command == $c) | .times[]' "$json" \
+            >>"$runs/$name.reference"
+    done
+}
+
+# Runs the two sides in turn, each printing "frames-per-second N" on standard error.
+alternate_frame_rate() {
+    local name=$1 display=$2
+    shift 2
+    for round in $(seq 4); do
+        local order=(show reference)
+        [ $((round % 2)) -eq 0 ] && order=(reference show)
+        for side in "${order[@]}"; do
+            DISPLAY=$display "$bin/bench_$side" "$@" --frame-rate 1,3 2>&1 >/dev/null |
+                awk '/^frames-per-second/ { print $2 }' >>"$runs/$name.$side"
+        done
+    done
+}
+
+echo "Start-up and memory up to the first frame (640x480 windowed)..."
+export DISPLAY=$display640
+alternate_hyperfine startup "$rounds" 1 2 "$bin/bench_show --first-frame" "$bin/bench_reference --first-frame"
+for round in $(seq "$rounds"); do
+    for side in show reference; do
+        /usr/bin/time -f %M -o "$runs/rss" "$bin/bench_$side" --first-frame >/dev/null 2>&1
+        echo $(($(tail -1 "$runs/rss") * 1024)) >>"$runs/memory.$side"
+    done
+done
+
+echo "Frame rates..."
+alternate_frame_rate windowed-640x480 "$display640" --size 640x480
+alternate_frame_rate fullscreen-640x480 "$display640" --size 640x480 --fullscreen
+alternate_frame_rate windowed-1280x1024 "$display1280" --size 1280x1024
+alternate_frame_rate fullscreen-1280x1024 "$display1280" --size 1280x1024 --fullscreen
+
+echo "Audio delay..."
+for round in $(seq "$rounds"); do
+    "$bin/bench_audio_probe" "$tone" >"$runs/audio"
+    awk '/^audio-delay-ms/ { print $2 }' "$runs/audio" >>"$runs/audio-delay"
+    awk '/^audio-buffer-ms/ { print $2 }' "$runs/audio" >>"$runs/audio-buffer"
+done
+
+# The whole show at one frame a second: every window of the timeline, not just its first picture.
+echo "Capture..."
+fps=1
+frames=$((132 * fps + 2))
+times=$(seq -s, 0 $((1000 / fps)) $(((frames - 1) * 1000 / fps)))
+ffmpeg -v error -y -i soundtrack.mp3 -f s16le -ac 2 -ar 44100 "$runs/sound.s16"
+for size in 640x480 1440x1080; do
+    # The same frames, drawn once beforehand, for the encoder alone.
+    "$capture" --data . --size "$size" --at "$times" --frames "$runs/frames-$size" >/dev/null
+    for ms in ${times//,/ }; do echo "file '$runs/frames-$size/frame-$ms.png'"; done \
+        >"$runs/frames-$size.txt"
+    ffmpeg -v error -y -f concat -safe 0 -i "$runs/frames-$size.txt" -f rawvideo -pix_fmt rgba \
+        "$runs/frames-$size.rgba"
+    rm -rf "$runs/frames-$size"
+    alternate_hyperfine "capture-$size" 3 0 1 \
+        "$capture --data . --size $size --fps $fps --out $runs/capture.mp4" \
+        "$bin/bench_encode_reference $runs/frames-$size.rgba $runs/sound.s16 $size $fps $runs/reference.mp4"
+    rm -f "$runs/frames-$size.rgba"
+done
+
+echo "Frame times of the whole show (640x480 windowed, 132 s)..."
+DISPLAY=$display640 "$bin/bench_show" --frame-times "$runs/frame-times.txt" >/dev/null
+grep -v '^#' "$runs/frame-times.txt" | awk '{ print $2 }' | sort -g >"$runs/frame-ms"
+frame_count=$(wc -l <"$runs/frame-ms")
+frame_median=$(median "$runs/frame-ms")
+frame_p99=$(awk -v n="$frame_count" 'NR == int(n * 0.99 + 0.999) { print }' "$runs/frame-ms")
+frame_longest=$(tail -1 "$runs/frame-ms")
+mkdir -p "$root/docs"
+gnuplot <<EOF
+set terminal pngcairo size 1200,500 font "DejaVu Sans,10"
+set output "$root/docs/frame-times.png"
+set title "Frame times of the whole show, 640x480 windowed under Xvfb"
+set xlabel "show time (s)"
+set ylabel "frame time (ms)"
+set logscale y
+set grid
+set key top left
+plot "$runs/frame-times.txt" using 1:2 with points pt 7 ps 0.3 lc rgb "#3060c0" title "each frame", \
+     $frame_median with lines lc rgb "#20a020" title "median $frame_median ms", \
+     $frame_p99 with lines lc rgb "#e08000" title "99th percentile $frame_p99 ms"
+EOF
+
+# The table.
+row() { printf '| %-26s | %12s | %12s | %8s | %-22s | %-4s |\n' "$@"; }
+verdict() { awk -v v="$1" -v g="$2" "BEGIN { print (v $3 g) ? \"yes\" : \"NO\" }"; }
+ratio_row() { # name, unit scale, goal operator, goal value, label
+    local name=$1 scale=$2 op=$3 goal=$4 label=$5
+    local ours theirs ratio
+    ours=$(median "$runs/$name.show")
+    theirs=$(median "$runs/$name.reference")
+    ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.3f", a / b }')
+    row "$label" "$(awk -v v="$ours" -v s="$scale" 'BEGIN { printf "%.4g", v * s }')" \
+        "$(awk -v v="$theirs" -v s="$scale" 'BEGIN { printf "%.4g", v * s }')" "$ratio" \
+        "ratio $op $goal" "$(verdict "$ratio" "$goal" "$op")"
+}
+echo
+row "benchmark (median of $rounds)" "Pelvaro" "reference" "ratio" "goal" "met"
+row "---" "---" "---" "---" "---" "---"
+ratio_row startup 1000 "<=" 1.10 "start-up to first frame ms"
+for mode in windowed-640x480 fullscreen-640x480 windowed-1280x1024 fullscreen-1280x1024; do
+    ratio_row "$mode" 1 ">=" 0.95 "fps $mode"
+done
+for size in 640x480 1440x1080; do
+    for side in show reference; do
+        awk -v f="$frames" '{ print f / $1 }' "$runs/capture-$size.$side" >"$runs/capture-fps-$size.$side"
+    done
+    # Frames per second, so a ratio of at least 1/1.3 of the encoder's rate is the goal.
+    ratio_row "capture-fps-$size" 1 ">=" 0.769 "capture fps $size"
+done
+capture_fps=$(median "$runs/capture-fps-640x480.show")
+row "capture 640x480 vs 60 fps" "$capture_fps" "60" \
+    "$(awk -v a="$capture_fps" 'BEGIN { printf "%.3f", a / 60 }')" "ratio >= 1 (real time)" \
+    "$(verdict "$capture_fps" 60 ">=")"
+memory_show=$(median "$runs/memory.show")
+memory_reference=$(median "$runs/memory.reference")
+memory_extra=$(awk -v a="$memory_show" -v b="$memory_reference" 'BEGIN { printf "%.2f", (a - b) / 1048576 }')
+row "peak RSS to first frame MiB" "$(awk -v v="$memory_show" 'BEGIN { printf "%.1f", v / 1048576 }')" \
+    "$(awk -v v="$memory_reference" 'BEGIN { printf "%.1f", v / 1048576 }')" "+$memory_extra" \
+    "at most +5 MiB" "$(verdict "$memory_extra" 5 "<=")"
+audio_delay=$(median "$runs/audio-delay")
+audio_buffer=$(median "$runs/audio-buffer")
+row "audio delay ms" "$audio_delay" "-" "-" "<= 23 ms" "$(verdict "$audio_delay" 23 "<=")"
+row "audio device buffer ms" "$audio_buffer" "-" "-" "<= 23 ms" "$(verdict "$audio_buffer" 23 "<=")"
+row "frame time median ms" "$frame_median" "-" "-" "($frame_count frames)" ""
+row "frame time p99 ms" "$frame_p99" "-" "-" "" ""
+row "longest frame after first ms" "$frame_longest" "-" "-" "" ""
+echo
+echo "Plot: docs/frame-times.png; every run's figures: build/bench/runs/"
