@@ -1,5 +1,6 @@
 #include "bench/measure.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +17,15 @@ std::vector<Clock::time_point> shown; // every frame's, with --frame-times
 Clock::time_point firstShown;
 Clock::time_point countFrom;
 long framesCounted = -1; // -1 until the counting window opens
+double cpuFrom = 0;
+
+// Seconds of processor time used by every thread of the process so far.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 double secondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -79,6 +89,7 @@ void frameShown(const BenchOptions& options) {
     if (framesCounted < 0) {
         if (secondsBetween(firstShown, now) >= options.skipSeconds) {
             countFrom = now;
+            cpuFrom = cpuSeconds();
             framesCounted = 0;
         }
         return;
@@ -86,7 +97,11 @@ void frameShown(const BenchOptions& options) {
     ++framesCounted;
     const double seconds = secondsBetween(countFrom, now);
     if (seconds >= options.countSeconds) {
-        std::fprintf(stderr, "frames-per-second %.3f\n", double(framesCounted) / seconds);
+        // Frames per second of the process's own processor time too: nearly blind to the other
+        // programs on a busy machine, though blind to the X server's share as well.
+        std::fprintf(stderr, "frames-per-second %.3f\nframes-per-cpu-second %.3f\n",
+                     double(framesCounted) / seconds,
+                     double(framesCounted) / (cpuSeconds() - cpuFrom));
         _exit(0);
     }
 }

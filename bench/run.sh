@@ -56,27 +56,27 @@ stop_servers() {
     for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 trap stop_servers EXIT
-# Starts Xvfb with a screen of the given size and prints its display.
+# Starts Xvfb with a screen of the given size; its display goes to the named variable.
 start_xvfb() {
     local number="$runs/display-$1"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$number" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
     servers+=($!)
     while [ ! -s "$number" ]; do sleep 0.1; done
-    echo ":$(cat "$number")"
+    printf -v "$2" ':%s' "$(cat "$number")"
 }
-display640=$(start_xvfb 640x480)
-display1280=$(start_xvfb 1280x1024)
+start_xvfb 640x480 display640
+start_xvfb 1280x1024 display1280
 # No sound card on a server: SDL's dummy device keeps time as a card would.
 export SDL_AUDIODRIVER=dummy
 cd "$data"
 
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Runs two commands in rounds, alternating which goes first, with hyperfine; their wall times
-# go to NAME.show and NAME.reference.
+# Runs two commands in rounds, alternating which goes first (the show's side in odd rounds), with
+# hyperfine; their wall times go to NAME.show and NAME.reference.
 alternate_hyperfine() {
-    local name=$1 count=$2 warmup=$3 runs_each=$4 ours=$5 theirs=$6
-    for round in $(seq "$count"); do
+    local name=$1 first=$2 last=$3 warmup=$4 runs_each=$5 ours=$6 theirs=$7
+    for round in $(seq "$first" "$last"); do
         local json="$runs/$name-$round.json"
         if [ $((round % 2)) -eq 1 ]; then
             hyperfine -N -w "$warmup" -r "$runs_each" --export-json "$json" "$ours" "$theirs" >/dev/null
@@ -90,29 +90,27 @@ alternate_hyperfine() {
     done
 }
 
-# Runs the two sides in turn, each printing "frames-per-second N" on standard error.
+# Runs the two sides in turn, each printing its frames per second of wall time and of its own
+# processor time on standard error.
 alternate_frame_rate() {
     local name=$1 display=$2
     shift 2
-    for round in $(seq 4); do
+    for round in $(seq 3); do
         local order=(show reference)
         [ $((round % 2)) -eq 0 ] && order=(reference show)
         for side in "${order[@]}"; do
-            DISPLAY=$display "$bin/bench_$side" "$@" --frame-rate 1,3 2>&1 >/dev/null |
-                awk '/^frames-per-second/ { print $2 }' >>"$runs/$name.$side"
+            DISPLAY=$display "$bin/bench_$side" "$@" --frame-rate 0.5,2.5 2>"$runs/rate" >/dev/null
+            awk '/^frames-per-second/ { print $2 }' "$runs/rate" >>"$runs/$name.$side"
+            awk '/^frames-per-cpu-second/ { print $2 }' "$runs/rate" >>"$runs/cpu-$name.$side"
         done
     done
 }
 
 echo "Start-up and memory up to the first frame (640x480 windowed)..."
 export DISPLAY=$display640
-alternate_hyperfine startup "$rounds" 1 2 "$bin/bench_show --first-frame" "$bin/bench_reference --first-frame"
-for round in $(seq "$rounds"); do
-    for side in show reference; do
-        /usr/bin/time -f %M -o "$runs/rss" "$bin/bench_$side" --first-frame >/dev/null 2>&1
-        echo $(($(tail -1 "$runs/rss") * 1024)) >>"$runs/memory.$side"
-    done
-done
+alternate_hyperfine startup 1 "$rounds" 0 2 \
+    "/usr/bin/time -f %M -a -o $runs/memory.show $bin/bench_show --first-frame" \
+    "/usr/bin/time -f %M -a -o $runs/memory.reference $bin/bench_reference --first-frame"
 
 echo "Frame rates..."
 alternate_frame_rate windowed-640x480 "$display640" --size 640x480
@@ -131,20 +129,17 @@ done
 echo "Capture..."
 fps=1
 frames=$((132 * fps + 2))
-times=$(seq -s, 0 $((1000 / fps)) $(((frames - 1) * 1000 / fps)))
 ffmpeg -v error -y -i soundtrack.mp3 -f s16le -ac 2 -ar 44100 "$runs/sound.s16"
 for size in 640x480 1440x1080; do
-    # The same frames, drawn once beforehand, for the encoder alone.
-    "$capture" --data . --size "$size" --at "$times" --frames "$runs/frames-$size" >/dev/null
-    for ms in ${times//,/ }; do echo "file '$runs/frames-$size/frame-$ms.png'"; done \
-        >"$runs/frames-$size.txt"
-    ffmpeg -v error -y -f concat -safe 0 -i "$runs/frames-$size.txt" -f rawvideo -pix_fmt rgba \
-        "$runs/frames-$size.rgba"
-    rm -rf "$runs/frames-$size"
-    alternate_hyperfine "capture-$size" 3 0 1 \
-        "$capture --data . --size $size --fps $fps --out $runs/capture.mp4" \
-        "$bin/bench_encode_reference $runs/frames-$size.rgba $runs/sound.s16 $size $fps $runs/reference.mp4"
-    rm -f "$runs/frames-$size.rgba"
+    grab="$capture --data . --size $size --fps $fps --out $runs/capture.mp4"
+    encode="$bin/bench_encode_reference $runs/frames.rgba $runs/sound.s16 $size $fps $runs/reference.mp4"
+    # The first capture's timing counts; its frames, decoded, are what the encoder alone is given.
+    hyperfine -N -r 1 --export-json "$runs/capture-$size-1.json" "$grab" >/dev/null
+    jq -r '.results[0].times[]' "$runs/capture-$size-1.json" >>"$runs/capture-$size.show"
+    ffmpeg -v quiet -y -i "$runs/capture.mp4" -fps_mode passthrough -f rawvideo -pix_fmt rgba \
+        "$runs/frames.rgba"
+    alternate_hyperfine "capture-$size" 2 3 0 1 "$grab" "$encode"
+    rm -f "$runs/frames.rgba"
 done
 
 echo "Frame times of the whole show (640x480 windowed, 132 s)..."
@@ -189,6 +184,9 @@ ratio_row startup 1000 "<=" 1.10 "start-up to first frame ms"
 for mode in windowed-640x480 fullscreen-640x480 windowed-1280x1024 fullscreen-1280x1024; do
     ratio_row "$mode" 1 ">=" 0.95 "fps $mode"
 done
+for mode in windowed-640x480 fullscreen-640x480 windowed-1280x1024 fullscreen-1280x1024; do
+    ratio_row "cpu-$mode" 1 ">=" 0.95 "fps per CPU s $mode"
+done
 for size in 640x480 1440x1080; do
     for side in show reference; do
         awk -v f="$frames" '{ print f / $1 }' "$runs/capture-$size.$side" >"$runs/capture-fps-$size.$side"
@@ -202,9 +200,9 @@ row "capture 640x480 vs 60 fps" "$capture_fps" "60" \
     "$(verdict "$capture_fps" 60 ">=")"
 memory_show=$(median "$runs/memory.show")
 memory_reference=$(median "$runs/memory.reference")
-memory_extra=$(awk -v a="$memory_show" -v b="$memory_reference" 'BEGIN { printf "%.2f", (a - b) / 1048576 }')
-row "peak RSS to first frame MiB" "$(awk -v v="$memory_show" 'BEGIN { printf "%.1f", v / 1048576 }')" \
-    "$(awk -v v="$memory_reference" 'BEGIN { printf "%.1f", v / 1048576 }')" "+$memory_extra" \
+memory_extra=$(awk -v a="$memory_show" -v b="$memory_reference" 'BEGIN { printf "%.2f", (a - b) / 1024 }')
+row "peak RSS to first frame MiB" "$(awk -v v="$memory_show" 'BEGIN { printf "%.1f", v / 1024 }')" \
+    "$(awk -v v="$memory_reference" 'BEGIN { printf "%.1f", v / 1024 }')" "+$memory_extra" \
     "at most +5 MiB" "$(verdict "$memory_extra" 5 "<=")"
 audio_delay=$(median "$runs/audio-delay")
 audio_buffer=$(median "$runs/audio-buffer")

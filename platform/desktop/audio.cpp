@@ -32,8 +32,10 @@ bool openAudioDevice(int rate) {
     wanted.freq = rate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
-    // SDL's default of 2048 frames would put 46 ms between the show and its music.
-    wanted.samples = 1024;
+    // 11.6 ms at 44.1 kHz. The music starts with the device's next buffer, one buffer after the
+    // play request when the device has just been opened; SDL's default of 2048 frames would put
+    // 46 ms between the show and its music, and 1024 still more than 23 ms.
+    wanted.samples = 512;
     wanted.callback = fill;
     // With no changes allowed, SDL converts to whatever the hardware takes.
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
