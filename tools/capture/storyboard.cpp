@@ -3,6 +3,7 @@
 #include "tools/capture/frame_image.h"
 #include "tools/capture/timeline_bounds.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -123,5 +124,10 @@ bool Storyboard::write(const std::filesystem::path& file, const std::string& hea
     cairo_destroy(cr);
     const bool written = writePng(board, file, error);
     cairo_surface_destroy(board);
+    // The fonts served the captions alone: their caches go now, not at the process's end, where
+    // a leak checker would take them for ours.
+    pango_cairo_font_map_set_default(nullptr);
+    cairo_debug_reset_static_data();
+    FcFini();
     return written;
 }
