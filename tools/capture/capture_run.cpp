@@ -104,7 +104,7 @@ void takeFrame(HWND) {
     CapturedFrame frame{std::move(rgba), {played.begin() + long(run.samplesTaken), played.end()}};
     run.samplesTaken = played.size();
     if (!run.encoder->push(std::move(frame)))
-        stop("");
+        stop(""); // the encoder's reason comes with its finish
 }
 
 int fail(const std::string& line) {
