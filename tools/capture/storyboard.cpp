@@ -72,7 +72,7 @@ Storyboard::~Storyboard() {
         cairo_surface_destroy(thumbnail.image);
 }
 
-void Storyboard::offer(int64_t nanoseconds, const std::vector<uint8_t>& rgba, int width, int height,
+void Storyboard::offer(int64_t nanoseconds, const std::vector<uint8_t>& bgra, int width, int height,
                        const std::string& label) {
     if (nextMark == marks.size() || nanoseconds < marks[nextMark])
         return;
@@ -80,7 +80,7 @@ void Storyboard::offer(int64_t nanoseconds, const std::vector<uint8_t>& rgba, in
     while (nextMark < marks.size() && marks[nextMark] <= nanoseconds)
         ++nextMark;
     const int thumbnailHeight = std::max(1, thumbnailWidth * height / width);
-    cairo_surface_t* frame = frameSurface(rgba, width, height);
+    cairo_surface_t* frame = frameSurface(bgra, width, height);
     cairo_surface_t* image =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, thumbnailWidth, thumbnailHeight);
     cairo_t* cr = cairo_create(image);
