@@ -66,9 +66,9 @@ void startShow(const char* title) {
     capture->encoder = std::make_unique<EncoderThread>(capture->video, queuedFrames);
 }
 
-void writeFrame(int64_t n, const std::vector<uint8_t>& rgba, int width, int height) {
+void writeFrame(int64_t n, const std::vector<uint8_t>& bgra, int width, int height) {
     const uint32_t ms = capture->options.atMs[size_t(n)];
-    cairo_surface_t* image = frameSurface(rgba, width, height);
+    cairo_surface_t* image = frameSurface(bgra, width, height);
     std::string error;
     if (!writePng(image, capture->options.framesFolder / ("frame-" + std::to_string(ms) + ".png"),
                   error))
@@ -80,7 +80,7 @@ void takeFrame(HWND) {
     Capture& run = *capture;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba = headless::readFrame(&width, &height);
+    std::vector<uint8_t> bgra = headless::readFrame(&width, &height, GL_BGRA);
     const std::string printed = takePrintedText();
     // Only a label has no line break; a line before it is the show's report of a bad picture.
     const std::string label = printed.substr(printed.find_last_of('\n') + 1);
@@ -88,23 +88,23 @@ void takeFrame(HWND) {
     showProgress(run.progress, run.framesDone);
 
     if (!run.options.atMs.empty()) {
-        writeFrame(n, rgba, width, height);
+        writeFrame(n, bgra, width, height);
         if (size_t(run.framesDone) == run.options.atMs.size())
             return stop("");
         headless::setClockNanoseconds(run.origin + frameTime(n + 1));
         return;
     }
     if (run.storyboard)
-        run.storyboard->offer(frameTime(n), rgba, width, height, label);
+        run.storyboard->offer(frameTime(n), bgra, width, height, label);
     headless::setClockNanoseconds(run.origin + frameTime(n + 1));
     if (!run.encoder)
         return;
     // What played while this frame was on screen.
     const std::vector<int16_t>& played = headless::audioSamples();
-    CapturedFrame frame{std::move(rgba), {played.begin() + long(run.samplesTaken), played.end()}};
+    CapturedFrame frame{std::move(bgra), {played.begin() + long(run.samplesTaken), played.end()}};
     run.samplesTaken = played.size();
     if (!run.encoder->push(std::move(frame)))
-        stop("");
+        stop(""); // the encoder's reason comes with its finish
 }
 
 int fail(const std::string& line) {

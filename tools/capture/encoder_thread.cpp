@@ -34,7 +34,7 @@ void EncoderThread::encodeAll() {
         changed.notify_all();
         guard.unlock();
         const bool added =
-            video.add(frame.rgba.data(), frame.samples.data(), int(frame.samples.size() / 2));
+            video.add(frame.bgra.data(), frame.samples.data(), int(frame.samples.size() / 2));
         guard.lock();
         if (!added) {
             failed = true;

@@ -13,7 +13,7 @@
 #include <vector>
 
 struct CapturedFrame {
-    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> bgra;
     std::vector<int16_t> samples; // interleaved stereo, played while the frame was on screen
 };
 

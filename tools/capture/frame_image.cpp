@@ -1,18 +1,21 @@
 #include "tools/capture/frame_image.h"
 
+#include <bit>
+#include <cstring>
 #include <system_error>
 
-cairo_surface_t* frameSurface(const std::vector<uint8_t>& rgba, int width, int height) {
+cairo_surface_t* frameSurface(const std::vector<uint8_t>& bgra, int width, int height) {
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_surface_flush(image);
     unsigned char* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
-        const uint8_t* source = rgba.data() + size_t(y) * width * 4;
-        for (int x = 0; x < width; ++x, source += 4)
-            row[x] = uint32_t(source[0]) << 16 | uint32_t(source[1]) << 8 | source[2];
-    }
+    // Cairo's pixel is a native 32-bit xRGB: on a little-endian machine the same bytes as BGRA,
+    // its unused top byte where the alpha was.
+    static_assert(std::endian::native == std::endian::little);
+    const size_t rowBytes = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(data + size_t(y) * size_t(stride), bgra.data() + size_t(y) * rowBytes,
+                    rowBytes);
     cairo_surface_mark_dirty(image);
     return image;
 }

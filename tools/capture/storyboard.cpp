@@ -3,6 +3,7 @@
 #include "tools/capture/frame_image.h"
 #include "tools/capture/timeline_bounds.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -71,7 +72,7 @@ Storyboard::~Storyboard() {
         cairo_surface_destroy(thumbnail.image);
 }
 
-void Storyboard::offer(int64_t nanoseconds, const std::vector<uint8_t>& rgba, int width, int height,
+void Storyboard::offer(int64_t nanoseconds, const std::vector<uint8_t>& bgra, int width, int height,
                        const std::string& label) {
     if (nextMark == marks.size() || nanoseconds < marks[nextMark])
         return;
@@ -79,7 +80,7 @@ void Storyboard::offer(int64_t nanoseconds, const std::vector<uint8_t>& rgba, in
     while (nextMark < marks.size() && marks[nextMark] <= nanoseconds)
         ++nextMark;
     const int thumbnailHeight = std::max(1, thumbnailWidth * height / width);
-    cairo_surface_t* frame = frameSurface(rgba, width, height);
+    cairo_surface_t* frame = frameSurface(bgra, width, height);
     cairo_surface_t* image =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, thumbnailWidth, thumbnailHeight);
     cairo_t* cr = cairo_create(image);
@@ -123,5 +124,10 @@ bool Storyboard::write(const std::filesystem::path& file, const std::string& hea
     cairo_destroy(cr);
     const bool written = writePng(board, file, error);
     cairo_surface_destroy(board);
+    // The fonts served the captions alone: their caches go now, not at the process's end, where
+    // a leak checker would take them for ours.
+    pango_cairo_font_map_set_default(nullptr);
+    cairo_debug_reset_static_data();
+    FcFini();
     return written;
 }

@@ -17,7 +17,7 @@ public:
     Storyboard& operator=(const Storyboard&) = delete;
 
     // Keeps a thumbnail of the frame if it is the first at or after the next mark.
-    void offer(int64_t nanoseconds, const std::vector<uint8_t>& rgba, int width, int height,
+    void offer(int64_t nanoseconds, const std::vector<uint8_t>& bgra, int width, int height,
                const std::string& label);
     // The thumbnails kept so far under a heading, as one PNG.
     bool write(const std::filesystem::path& file, const std::string& heading,

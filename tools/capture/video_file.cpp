@@ -100,7 +100,7 @@ bool VideoFile::start(int frameWidth, int frameHeight, FrameRate rate, int sampl
     picture->height = videoCodec->height;
     av_frame_get_buffer(picture, 0);
     converter =
-        sws_getContext(picture->width, picture->height, AV_PIX_FMT_RGBA, picture->width,
+        sws_getContext(picture->width, picture->height, AV_PIX_FMT_BGRA, picture->width,
                        picture->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
@@ -182,17 +182,17 @@ bool VideoFile::encodeAudio(bool draining) {
     return true;
 }
 
-bool VideoFile::add(const uint8_t* rgba, const int16_t* samples, int sampleFrames) {
+bool VideoFile::add(const uint8_t* bgra, const int16_t* samples, int sampleFrames) {
     int result = av_frame_make_writable(picture);
     if (result < 0)
         return fail("cannot encode", result);
-    const uint8_t* source = rgba;
+    const uint8_t* source = bgra;
     if (picture->width != width || picture->height != height) {
         // Converted at the padded size: the converter would read past an odd side otherwise.
         padded.resize(size_t(picture->width) * size_t(picture->height) * 4);
         const size_t rowBytes = size_t(width) * 4;
         for (int y = 0; y < picture->height; ++y) {
-            const uint8_t* row = rgba + size_t(std::min(y, height - 1)) * rowBytes;
+            const uint8_t* row = bgra + size_t(std::min(y, height - 1)) * rowBytes;
             uint8_t* to = padded.data() + size_t(y) * size_t(picture->width) * 4;
             std::memcpy(to, row, rowBytes);
             std::memcpy(to + rowBytes, row + rowBytes - 4, size_t(picture->width - width) * 4);

@@ -27,11 +27,11 @@ public:
     // Creates the file at once, under a temporary name, so that a place that cannot be written is
     // known before any frame; finish renames it. A file left unfinished is removed.
     bool open(const std::filesystem::path& file);
-    // Sets up the encoders and writes the header. Frames are RGBA; an odd side is padded by
+    // Sets up the encoders and writes the header. Frames are BGRA; an odd side is padded by
     // repeating its last pixels, as 4:2:0 needs even sides. No audio stream when `sampleRate` is 0.
     bool start(int width, int height, FrameRate rate, int sampleRate);
     // One frame and the interleaved 16-bit stereo audio played while it was on screen.
-    bool add(const uint8_t* rgba, const int16_t* samples, int sampleFrames);
+    bool add(const uint8_t* bgra, const int16_t* samples, int sampleFrames);
     // Drains both encoders and writes the index.
     bool finish();
 
