@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     int width = 0;
     int height = 0;
     if (argc != 6 || std::sscanf(argv[3], "%dx%d", &width, &height) != 2) {
-        std::fprintf(stderr, "usage: %s FRAMES.rgba SOUND.s16 WxH FPS OUT.mp4\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FRAMES.bgra SOUND.s16 WxH FPS OUT.mp4\n", argv[0]);
         return 2;
     }
     const int rate = std::atoi(argv[4]);
@@ -34,11 +34,11 @@ int main(int argc, char** argv) {
     }
     // Each frame carries the sound played while it was on screen, as in the capture.
     const size_t framesPerPicture = 44100 / size_t(rate);
-    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-    for (size_t n = 0; std::fread(rgba.data(), 1, rgba.size(), frames) == rgba.size(); ++n) {
+    std::vector<uint8_t> bgra(size_t(width) * size_t(height) * 4);
+    for (size_t n = 0; std::fread(bgra.data(), 1, bgra.size(), frames) == bgra.size(); ++n) {
         const size_t from = std::min(samples.size() / 2, n * framesPerPicture);
         const size_t to = std::min(samples.size() / 2, from + framesPerPicture);
-        if (!video.add(rgba.data(), samples.data() + 2 * from, int(to - from))) {
+        if (!video.add(bgra.data(), samples.data() + 2 * from, int(to - from))) {
             std::fprintf(stderr, "encode reference: %s\n", video.error().c_str());
             return 1;
         }

@@ -132,14 +132,14 @@ frames=$((132 * fps + 2))
 ffmpeg -v error -y -i soundtrack.mp3 -f s16le -ac 2 -ar 44100 "$runs/sound.s16"
 for size in 640x480 1440x1080; do
     grab="$capture --data . --size $size --fps $fps --out $runs/capture.mp4"
-    encode="$bin/bench_encode_reference $runs/frames.rgba $runs/sound.s16 $size $fps $runs/reference.mp4"
+    encode="$bin/bench_encode_reference $runs/frames.bgra $runs/sound.s16 $size $fps $runs/reference.mp4"
     # The first capture's timing counts; its frames, decoded, are what the encoder alone is given.
     hyperfine -N -r 1 --export-json "$runs/capture-$size-1.json" "$grab" >/dev/null
     jq -r '.results[0].times[]' "$runs/capture-$size-1.json" >>"$runs/capture-$size.show"
-    ffmpeg -v quiet -y -i "$runs/capture.mp4" -fps_mode passthrough -f rawvideo -pix_fmt rgba \
-        "$runs/frames.rgba"
+    ffmpeg -v quiet -y -i "$runs/capture.mp4" -fps_mode passthrough -f rawvideo -pix_fmt bgra \
+        "$runs/frames.bgra"
     alternate_hyperfine "capture-$size" 2 3 0 1 "$grab" "$encode"
-    rm -f "$runs/frames.rgba"
+    rm -f "$runs/frames.bgra"
 done
 
 echo "Frame times of the whole show (640x480 windowed, 132 s)..."
