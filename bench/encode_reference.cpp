@@ -3,22 +3,25 @@
 #include "tools/capture/video_file.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 int main(int argc, char** argv) {
     int width = 0;
     int height = 0;
-    if (argc != 6 || std::sscanf(argv[3], "%dx%d", &width, &height) != 2) {
-        std::fprintf(stderr, "usage: %s FRAMES.bgra SOUND.s16 WxH FPS OUT.mp4\n", argv[0]);
+    FrameRate rate{0, 1};
+    if (argc != 6 || std::sscanf(argv[3], "%dx%d", &width, &height) != 2 ||
+        std::sscanf(argv[4], "%" SCNd64 "/%" SCNd64, &rate.frames, &rate.seconds) < 1 || rate.frames <= 0 ||
+        rate.seconds <= 0) {
+        std::fprintf(stderr, "usage: %s FRAMES.bgra SOUND.s16 WxH FPS[/SECONDS] OUT.mp4\n",
+                     argv[0]);
         return 2;
     }
-    const int rate = std::atoi(argv[4]);
     FILE* frames = std::fopen(argv[1], "rb");
     FILE* sound = std::fopen(argv[2], "rb");
-    if (frames == nullptr || sound == nullptr || rate <= 0) {
+    if (frames == nullptr || sound == nullptr) {
         std::fprintf(stderr, "encode reference: cannot read %s or %s\n", argv[1], argv[2]);
         return 1;
     }
@@ -28,12 +31,12 @@ int main(int argc, char** argv) {
         samples.insert(samples.end(), block, block + got);
 
     VideoFile video;
-    if (!video.open(argv[5]) || !video.start(width, height, {rate, 1}, 44100)) {
+    if (!video.open(argv[5]) || !video.start(width, height, rate, 44100)) {
         std::fprintf(stderr, "encode reference: %s\n", video.error().c_str());
         return 1;
     }
     // Each frame carries the sound played while it was on screen, as in the capture.
-    const size_t framesPerPicture = 44100 / size_t(rate);
+    const size_t framesPerPicture = size_t(44100 * rate.seconds / rate.frames);
     std::vector<uint8_t> bgra(size_t(width) * size_t(height) * 4);
     for (size_t n = 0; std::fread(bgra.data(), 1, bgra.size(), frames) == bgra.size(); ++n) {
         const size_t from = std::min(samples.size() / 2, n * framesPerPicture);

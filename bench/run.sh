@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 root="$PWD"
 out="$root/build/bench"
 bin="$root/build/bench"
-# Rounds of each pair; the slow ones get fewer.
+# Audio probe runs; the pairs below take fewer rounds, the slower they are.
 rounds=5
 
 sudo=""
@@ -99,7 +99,7 @@ alternate_frame_rate() {
         local order=(show reference)
         [ $((round % 2)) -eq 0 ] && order=(reference show)
         for side in "${order[@]}"; do
-            DISPLAY=$display "$bin/bench_$side" "$@" --frame-rate 0.5,2.5 2>"$runs/rate" >/dev/null
+            DISPLAY=$display "$bin/bench_$side" "$@" --frame-rate 0.5,2 2>"$runs/rate" >/dev/null
             awk '/^frames-per-second/ { print $2 }' "$runs/rate" >>"$runs/$name.$side"
             awk '/^frames-per-cpu-second/ { print $2 }' "$runs/rate" >>"$runs/cpu-$name.$side"
         done
@@ -108,7 +108,7 @@ alternate_frame_rate() {
 
 echo "Start-up and memory up to the first frame (640x480 windowed)..."
 export DISPLAY=$display640
-alternate_hyperfine startup 1 "$rounds" 0 2 \
+alternate_hyperfine startup 1 4 0 2 \
     "/usr/bin/time -f %M -a -o $runs/memory.show $bin/bench_show --first-frame" \
     "/usr/bin/time -f %M -a -o $runs/memory.reference $bin/bench_reference --first-frame"
 
@@ -125,14 +125,15 @@ for round in $(seq "$rounds"); do
     awk '/^audio-buffer-ms/ { print $2 }' "$runs/audio" >>"$runs/audio-buffer"
 done
 
-# The whole show at one frame a second: every window of the timeline, not just its first picture.
+# The whole show at one frame a second, the capture's slowest rate: every window of the timeline,
+# not just its first picture.
 echo "Capture..."
-fps=1
-frames=$((132 * fps + 2))
 ffmpeg -v error -y -i soundtrack.mp3 -f s16le -ac 2 -ar 44100 "$runs/sound.s16"
 for size in 640x480 1440x1080; do
-    grab="$capture --data . --size $size --fps $fps --out $runs/capture.mp4"
-    encode="$bin/bench_encode_reference $runs/frames.bgra $runs/sound.s16 $size $fps $runs/reference.mp4"
+    rate=1
+    echo $((132 * rate + 2)) >"$runs/frames-$size"
+    grab="$capture --data . --size $size --fps $rate --out $runs/capture.mp4"
+    encode="$bin/bench_encode_reference $runs/frames.bgra $runs/sound.s16 $size $rate $runs/reference.mp4"
     # The first capture's timing counts; its frames, decoded, are what the encoder alone is given.
     hyperfine -N -r 1 --export-json "$runs/capture-$size-1.json" "$grab" >/dev/null
     jq -r '.results[0].times[]' "$runs/capture-$size-1.json" >>"$runs/capture-$size.show"
@@ -146,9 +147,9 @@ echo "Frame times of the whole show (640x480 windowed, 132 s)..."
 DISPLAY=$display640 "$bin/bench_show" --frame-times "$runs/frame-times.txt" >/dev/null
 grep -v '^#' "$runs/frame-times.txt" | awk '{ print $2 }' | sort -g >"$runs/frame-ms"
 frame_count=$(wc -l <"$runs/frame-ms")
-frame_median=$(median "$runs/frame-ms")
-frame_p99=$(awk -v n="$frame_count" 'NR == int(n * 0.99 + 0.999) { print }' "$runs/frame-ms")
-frame_longest=$(tail -1 "$runs/frame-ms")
+frame_median=$(printf %.2f "$(median "$runs/frame-ms")")
+frame_p99=$(printf %.2f "$(awk -v n="$frame_count" 'NR == int(n * 0.99 + 0.999)' "$runs/frame-ms")")
+frame_longest=$(printf %.2f "$(tail -1 "$runs/frame-ms")")
 mkdir -p "$root/docs"
 gnuplot <<EOF
 set terminal pngcairo size 1200,500 font "DejaVu Sans,10"
@@ -178,7 +179,7 @@ ratio_row() { # name, unit scale, goal operator, goal value, label
         "ratio $op $goal" "$(verdict "$ratio" "$goal" "$op")"
 }
 echo
-row "benchmark (median of $rounds)" "Pelvaro" "reference" "ratio" "goal" "met"
+row "benchmark (medians)" "Pelvaro" "reference" "ratio" "goal" "met"
 row "---" "---" "---" "---" "---" "---"
 ratio_row startup 1000 "<=" 1.10 "start-up to first frame ms"
 for mode in windowed-640x480 fullscreen-640x480 windowed-1280x1024 fullscreen-1280x1024; do
@@ -189,7 +190,8 @@ for mode in windowed-640x480 fullscreen-640x480 windowed-1280x1024 fullscreen-12
 done
 for size in 640x480 1440x1080; do
     for side in show reference; do
-        awk -v f="$frames" '{ print f / $1 }' "$runs/capture-$size.$side" >"$runs/capture-fps-$size.$side"
+        awk -v f="$(cat "$runs/frames-$size")" '{ print f / $1 }' "$runs/capture-$size.$side" \
+            >"$runs/capture-fps-$size.$side"
     done
     # Frames per second, so a ratio of at least 1/1.3 of the encoder's rate is the goal.
     ratio_row "capture-fps-$size" 1 ">=" 0.769 "capture fps $size"
