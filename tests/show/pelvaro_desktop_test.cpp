@@ -1,5 +1,7 @@
 // The real program on the desktop backend under Xvfb, in a folder holding the show's media:
 // watched from outside through the X server and the audio SDL was given.
+#include "platform/resources.h"
+#include "resources/resource.h"
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
 #include "tests/show/show_media.h"
@@ -19,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char decoratedTitle[] = "(Pelvaro, fast-intro) -- [640x480^32^16]";
+const char dialogCaption[] = "Setup Dialog";
 const char soundCaption[] = "DUDIZA ZA ZUDOVOV";
 constexpr double soundtrackSeconds = 1.0;
 constexpr size_t bytesPerSecond = 44100 * 2 * 2;
@@ -56,6 +59,40 @@ double audibleSeconds(const fs::path& file) {
     return static_cast<double>(last.base() - first) / (2 * 44100.0);
 }
 
+// A place in the dialog, in dialog units, on the screen: the dialog is 261 by 182 units.
+struct DialogPoint {
+    int x, y;
+};
+
+void click(const Area& dialog, DialogPoint point, const std::string& display) {
+    const int x = dialog.x + point.x * dialog.width / 261;
+    const int y = dialog.y + point.y * dialog.height / 182;
+    runProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"},
+               display.c_str());
+}
+
+// Bitmap 103 as a screen of eight bits a channel shows it, rows top first.
+std::vector<Rgb> logoPixels() {
+    const ResourceTable& resources = programResources();
+    const Resource* logo = std::find_if(
+        resources.entries, resources.entries + resources.count,
+        [](const Resource& entry) { return entry.type == RT_BITMAP && entry.id == logoBitmap; });
+    const auto* bytes = static_cast<const uint8_t*>(logo->data);
+    std::vector<Rgb> pixels;
+    for (int y = 0; y < 165; ++y)
+        for (int x = 0; x < 358; ++x) {
+            const uint8_t* at = bytes + 40 + 12 + (164 - y) * 716 + x * 2;
+            const int pixel = at[0] | at[1] << 8;
+            pixels.push_back({(pixel >> 11) * 255 / 31, ((pixel >> 5) & 63) * 255 / 63,
+                              (pixel & 31) * 255 / 31});
+        }
+    return pixels;
+}
+
+// Middles of controls of the template.
+constexpr DialogPoint fullscreenMiddle{37, 167};
+constexpr DialogPoint startMiddle{229, 132};
+
 class PelvaroOnXvfb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server = XServer::xvfb(); }
@@ -77,6 +114,20 @@ protected:
         unsetenv("SDL_DISKAUDIOFILE");
         fs::current_path(previous);
         fs::remove_all(folder);
+    }
+
+    // The setup dialog on screen with the keyboard; its window, or 0.
+    XWindow waitForDialog(const XConnection& x) {
+        XWindow dialog = 0;
+        if (!eventually([&] { return (dialog = x.findWindow(dialogCaption)) != 0; }))
+            return 0;
+        return eventually([&] { return x.hasFocus(dialog); }) ? dialog : 0;
+    }
+
+    // "&start" by the keyboard: Return presses the default button.
+    void startFromDialog(const XConnection& x) {
+        ASSERT_NE(waitForDialog(x), 0u) << "no setup dialog with the keyboard";
+        press("Return", display());
     }
 
     // Escape ends the run with exit code 0.
@@ -103,6 +154,7 @@ TEST_F(PelvaroOnXvfb, DrawsFullscreenFramesAndPlaysTheSoundtrackToItsEnd) {
 
     XConnection x(display());
     ASSERT_TRUE(x.open());
+    startFromDialog(x);
     XWindow window = 0;
     ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
     const Area area = x.area(window);
@@ -134,6 +186,7 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
 
     XConnection x(display());
     ASSERT_TRUE(x.open());
+    startFromDialog(x);
     XWindow box = 0;
     ASSERT_TRUE(eventually([&] { return (box = x.findWindow(soundCaption)) != 0; }));
     runProgram({"xdotool", "windowfocus", "--sync", std::to_string(box)}, display().c_str());
@@ -144,6 +197,92 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
     ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
     EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), white) == 1.0; }));
     EXPECT_EQ(x.findWindow(soundCaption), 0u) << "one box only: the soundtrack itself opens";
+    endWithEscape(pelvaro);
+}
+
+TEST_F(PelvaroOnXvfb, SetupDialogShowsCentredWithItsLogoOptionsAndButtons) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Child pelvaro({PELVARO_PROGRAM}, display().c_str());
+    XConnection x(display());
+    ASSERT_TRUE(x.open());
+    const XWindow dialog = waitForDialog(x);
+    ASSERT_NE(dialog, 0u);
+    // Dialog units by the font's metrics: 6 by 13 pixels for four by eight units.
+    const Area area = x.area(dialog);
+    EXPECT_EQ(area.width, 392);
+    EXPECT_EQ(area.height, 296);
+    EXPECT_EQ(area.x, (1024 - area.width) / 2);
+    EXPECT_EQ(area.y, (768 - area.height) / 2);
+
+    auto grey = [](Rgb p) {
+        return std::abs(p.red - 0xf0) <= 2 && p.red == p.green && p.red == p.blue;
+    };
+    auto dark = [](Rgb p) { return p.red < 100 && p.green < 100 && p.blue < 100; };
+    // The logo at 11, 14 units shows the bitmap as it is, pixel for pixel.
+    const Area logo{area.x + 17, area.y + 23, 358, 165};
+    EXPECT_TRUE(eventually([&] { return x.pixels(logo) == logoPixels(); }));
+    // The options box and the three buttons below it carry words on the dialog's face.
+    const Area options{area.x + 11, area.y + 203, 262, 81};
+    const Area buttons{area.x + 306, area.y + 203, 75, 82};
+    EXPECT_GT(x.shareOf(options, grey), 0.5);
+    EXPECT_GT(x.shareOf(options, dark), 0.03);
+    EXPECT_GT(x.shareOf(buttons, dark), 0.01);
+    // Nothing of the show before the dialog is answered.
+    EXPECT_EQ(x.findWindow(decoratedTitle), 0u);
+    press("alt+a", display());
+    EXPECT_TRUE(pelvaro.wait());
+}
+
+TEST_F(PelvaroOnXvfb, ClicksOnFullscreenAndStartGiveAWindowedRunWithTheFrameRate) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Child pelvaro({PELVARO_PROGRAM}, display().c_str());
+    XConnection x(display());
+    ASSERT_TRUE(x.open());
+    const XWindow dialog = waitForDialog(x);
+    ASSERT_NE(dialog, 0u);
+    const Area area = x.area(dialog);
+    click(area, fullscreenMiddle, display());
+    click(area, startMiddle, display());
+
+    std::string title;
+    ASSERT_TRUE(eventually([&] {
+        title = windowTitleWith("fps:", display());
+        return !title.empty();
+    }));
+    const std::regex withRate(
+        R"(\(Pelvaro, fast-intro\) -- \[640x480\^32\^16\] \[fps: +\d+\.\d\d\])");
+    EXPECT_TRUE(std::regex_match(title, withRate)) << title;
+    EXPECT_EQ(x.findWindow(dialogCaption), 0u) << "the dialog is gone";
+    endWithEscape(pelvaro);
+}
+
+TEST_F(PelvaroOnXvfb, AltAAbortsWithExitCodeMinusOneAndNoShowWindow) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Child pelvaro({PELVARO_PROGRAM}, display().c_str());
+    XConnection x(display());
+    ASSERT_TRUE(x.open());
+    ASSERT_NE(waitForDialog(x), 0u);
+    x.watchMaps();
+    press("alt+a", display());
+    const std::optional<int> status = pelvaro.wait();
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status)) << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 255);
+    EXPECT_EQ(x.windowsMapped(), 0) << "no window after the dialog";
+}
+
+TEST_F(PelvaroOnXvfb, EscapeLeavesTheDialogOpen) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Child pelvaro({PELVARO_PROGRAM}, display().c_str());
+    XConnection x(display());
+    ASSERT_TRUE(x.open());
+    const XWindow dialog = waitForDialog(x);
+    ASSERT_NE(dialog, 0u);
+    press("Escape", display());
+    // Keys are taken in order: had Escape ended the dialog, Return would find none to start.
+    press("Return", display());
+    XWindow window = 0;
+    ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
     endWithEscape(pelvaro);
 }
 
