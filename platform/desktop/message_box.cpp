@@ -137,7 +137,10 @@ int messageBox(HWND owner, const char* text, const char* caption, UINT type) {
     // Let the box's window go from the screen before the caller goes on.
     while (gtk_events_pending())
         gtk_main_iteration();
-    desktop::focusTopWindow();
+    if (GtkWindow* ownerDialog = desktop::dialogWindow(owner))
+        gtk_window_present(ownerDialog);
+    else
+        desktop::focusTopWindow();
     return answer;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -200,13 +201,33 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
     endWithEscape(pelvaro);
 }
 
-TEST_F(PelvaroOnXvfb, SetupDialogShowsCentredWithItsLogoOptionsAndButtons) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Child pelvaro({PELVARO_PROGRAM}, display().c_str());
-    XConnection x(display());
-    ASSERT_TRUE(x.open());
-    const XWindow dialog = waitForDialog(x);
-    ASSERT_NE(dialog, 0u);
+// The real program with its setup dialog on screen and holding the keyboard.
+class SetupDialogOnXvfb : public PelvaroOnXvfb {
+protected:
+    void SetUp() override {
+        PelvaroOnXvfb::SetUp();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        pelvaro.emplace(std::vector<std::string>{PELVARO_PROGRAM}, display().c_str());
+        ASSERT_TRUE(x.open());
+        dialog = waitForDialog(x);
+        ASSERT_NE(dialog, 0u) << "no setup dialog with the keyboard";
+    }
+
+    // Alt+A ends the process with exit code -1.
+    void abortWithAltA() {
+        press("alt+a", display());
+        const std::optional<int> status = pelvaro->wait();
+        ASSERT_TRUE(status) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(*status)) << *status;
+        EXPECT_EQ(WEXITSTATUS(*status), 255);
+    }
+
+    std::optional<Child> pelvaro;
+    XConnection x{display()};
+    XWindow dialog = 0;
+};
+
+TEST_F(SetupDialogOnXvfb, ShowsCentredWithItsLogoOptionsAndButtons) {
     // Dialog units by the font's metrics: 6 by 13 pixels for four by eight units.
     const Area area = x.area(dialog);
     EXPECT_EQ(area.width, 392);
@@ -221,25 +242,17 @@ TEST_F(PelvaroOnXvfb, SetupDialogShowsCentredWithItsLogoOptionsAndButtons) {
     // The logo at 11, 14 units shows the bitmap as it is, pixel for pixel.
     const Area logo{area.x + 17, area.y + 23, 358, 165};
     EXPECT_TRUE(eventually([&] { return x.pixels(logo) == logoPixels(); }));
-    // The options box and the three buttons below it carry words on the dialog's face.
+    // The options box and the three buttons beside it carry words on the dialog's face.
     const Area options{area.x + 11, area.y + 203, 262, 81};
     const Area buttons{area.x + 306, area.y + 203, 75, 82};
     EXPECT_GT(x.shareOf(options, grey), 0.5);
     EXPECT_GT(x.shareOf(options, dark), 0.03);
     EXPECT_GT(x.shareOf(buttons, dark), 0.01);
-    // Nothing of the show before the dialog is answered.
-    EXPECT_EQ(x.findWindow(decoratedTitle), 0u);
-    press("alt+a", display());
-    EXPECT_TRUE(pelvaro.wait());
+    EXPECT_EQ(x.findWindow(decoratedTitle), 0u) << "nothing of the show before an answer";
+    abortWithAltA();
 }
 
-TEST_F(PelvaroOnXvfb, ClicksOnFullscreenAndStartGiveAWindowedRunWithTheFrameRate) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Child pelvaro({PELVARO_PROGRAM}, display().c_str());
-    XConnection x(display());
-    ASSERT_TRUE(x.open());
-    const XWindow dialog = waitForDialog(x);
-    ASSERT_NE(dialog, 0u);
+TEST_F(SetupDialogOnXvfb, ClicksOnFullscreenAndStartGiveAWindowedRunWithTheFrameRate) {
     const Area area = x.area(dialog);
     click(area, fullscreenMiddle, display());
     click(area, startMiddle, display());
@@ -253,37 +266,26 @@ TEST_F(PelvaroOnXvfb, ClicksOnFullscreenAndStartGiveAWindowedRunWithTheFrameRate
         R"(\(Pelvaro, fast-intro\) -- \[640x480\^32\^16\] \[fps: +\d+\.\d\d\])");
     EXPECT_TRUE(std::regex_match(title, withRate)) << title;
     EXPECT_EQ(x.findWindow(dialogCaption), 0u) << "the dialog is gone";
-    endWithEscape(pelvaro);
+    endWithEscape(*pelvaro);
 }
 
-TEST_F(PelvaroOnXvfb, AltAAbortsWithExitCodeMinusOneAndNoShowWindow) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Child pelvaro({PELVARO_PROGRAM}, display().c_str());
-    XConnection x(display());
-    ASSERT_TRUE(x.open());
-    ASSERT_NE(waitForDialog(x), 0u);
+TEST_F(SetupDialogOnXvfb, AltAEndsTheProcessWithMinusOneAndNoWindowAfterIt) {
     x.watchMaps();
-    press("alt+a", display());
-    const std::optional<int> status = pelvaro.wait();
-    ASSERT_TRUE(status) << "the program did not end";
-    EXPECT_TRUE(WIFEXITED(*status)) << *status;
-    EXPECT_EQ(WEXITSTATUS(*status), 255);
-    EXPECT_EQ(x.windowsMapped(), 0) << "no window after the dialog";
+    abortWithAltA();
+    EXPECT_EQ(x.windowsMapped(), 0);
 }
 
-TEST_F(PelvaroOnXvfb, EscapeLeavesTheDialogOpen) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Child pelvaro({PELVARO_PROGRAM}, display().c_str());
-    XConnection x(display());
-    ASSERT_TRUE(x.open());
-    const XWindow dialog = waitForDialog(x);
-    ASSERT_NE(dialog, 0u);
+TEST_F(SetupDialogOnXvfb, EscapeLeavesTheDialogOpenAndAboutShowsItsBoxOverIt) {
     press("Escape", display());
-    // Keys are taken in order: had Escape ended the dialog, Return would find none to start.
+    // Keys are taken in order: only a dialog still open answers Alt+O.
+    press("alt+o", display());
+    XWindow about = 0;
+    ASSERT_TRUE(eventually([&] { return (about = x.findWindow("About")) != 0; }));
+    EXPECT_TRUE(eventually([&] { return x.hasFocus(about); }));
     press("Return", display());
-    XWindow window = 0;
-    ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
-    endWithEscape(pelvaro);
+    ASSERT_TRUE(eventually([&] { return x.findWindow("About") == 0; }));
+    EXPECT_NE(x.findWindow(dialogCaption), 0u);
+    abortWithAltA();
 }
 
 TEST_F(PelvaroOnXvfb, WindowedTitleShowsTheFrameRate) {

@@ -8,7 +8,19 @@
 #include <algorithm>
 #include <regex>
 
-XConnection::XConnection(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
+namespace {
+
+// Windows of the program watched may go while the test looks at them: a request about one that
+// is gone fails, and the test reads that as no window, not as the end of the test.
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
+XConnection::XConnection(const std::string& name) : display(XOpenDisplay(name.c_str())) {
+    XSetErrorHandler(ignoreError);
+}
 
 XConnection::~XConnection() {
     if (display != nullptr)
