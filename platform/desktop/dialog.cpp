@@ -62,39 +62,46 @@ BaseUnits baseUnits(const std::string& family, int pixels) {
     return {(width / 26 + 1) / 2, height};
 }
 
-// The caption with GTK's mnemonic mark: '&' becomes '_', "&&" a plain '&'.
-std::string mnemonicLabel(const std::string& caption) {
-    std::string label;
+// The caption as Pango markup, the letter after '&' underlined as the platform always shows it
+// ("&&" is a plain '&'). The dialog manager of the core answers the mnemonics, not GTK.
+std::string captionMarkup(const std::string& caption) {
+    std::string markup;
     for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '_')
-            label += "__";
-        else if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] == '&')
-            label += caption[++i];
-        else
-            label += caption[i] == '&' ? '_' : caption[i];
+        const bool marked = caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] != '&';
+        if (caption[i] == '&')
+            ++i;
+        if (i == caption.size())
+            break;
+        char* escaped = g_markup_escape_text(&caption[i], 1);
+        markup += marked ? "<u>" + std::string(escaped) + "</u>" : escaped;
+        g_free(escaped);
     }
-    return label;
+    return markup;
 }
 
+// The platform's flat look, for template dialogs only: boxes keep GTK's own.
 void applyStyle(GtkWidget* window, const std::string& family, int pixels) {
+    gtk_style_context_add_class(gtk_widget_get_style_context(window), "template-dialog");
     const std::string css =
-        "* { font-family: \"" + family + "\"; font-size: " + std::to_string(pixels) +
+        ".template-dialog, .template-dialog * { font-family: \"" + family +
+        "\"; font-size: " + std::to_string(pixels) +
         "px; }\n"
-        "window { background-color: #f0f0f0; color: #000000; }\n"
-        "button { padding: 0; min-height: 0; min-width: 0; border-radius: 0;"
+        ".template-dialog { background-color: #f0f0f0; color: #000000; }\n"
+        ".template-dialog button { padding: 0; min-height: 0; min-width: 0; border-radius: 0;"
         " border: 1px solid #adadad; background-image: none; background-color: #e1e1e1;"
         " box-shadow: none; text-shadow: none; }\n"
-        "button:hover { background-color: #e5f1fb; border-color: #0078d7; }\n"
-        "button:active { background-color: #cce4f7; border-color: #005499; }\n"
-        "button.default-push { border-color: #0078d7; }\n"
-        "button:focus { outline-offset: -3px; }\n"
-        "checkbutton, radiobutton { padding: 0; min-height: 0; }\n"
-        "check, radio { min-width: 11px; min-height: 11px; margin: 0 5px 0 0; padding: 0;"
-        " border: 1px solid #333333; background-image: none; background-color: #ffffff;"
-        " box-shadow: none; color: #000000; -gtk-icon-shadow: none; }\n"
-        "check { border-radius: 0; }\n"
-        "frame > border { border: 1px solid #dcdcdc; border-radius: 0; box-shadow: none; }\n"
-        "frame > label { padding: 0 2px; }\n";
+        ".template-dialog button:hover { background-color: #e5f1fb; border-color: #0078d7; }\n"
+        ".template-dialog button:active { background-color: #cce4f7; border-color: #005499; }\n"
+        ".template-dialog button.default-push { border-color: #0078d7; }\n"
+        ".template-dialog checkbutton, .template-dialog radiobutton { padding: 0; min-height: 0; "
+        "}\n"
+        ".template-dialog check, .template-dialog radio { min-width: 11px; min-height: 11px;"
+        " margin: 0 5px 0 0; padding: 0; border: 1px solid #333333; background-image: none;"
+        " background-color: #ffffff; box-shadow: none; color: #000000; -gtk-icon-shadow: none; }\n"
+        ".template-dialog check { border-radius: 0; }\n"
+        ".template-dialog frame > border { border: 1px solid #dcdcdc; border-radius: 0;"
+        " box-shadow: none; }\n"
+        ".template-dialog frame > label { padding: 0 2px; }\n";
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
     gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window),
@@ -154,11 +161,9 @@ gboolean closeRequested(GtkWidget*, GdkEvent*, gpointer dialog) {
     return TRUE;
 }
 
-// Without a window manager nothing hands the keyboard to a new window. The mnemonics stay
-// underlined: GTK would show them only while it sees Alt held, and it sees no keys here.
+// Without a window manager nothing hands the keyboard to a new window.
 gboolean takeKeyboard(GtkWidget* widget, GdkEvent*, gpointer) {
     gtk_window_present(GTK_WINDOW(widget));
-    gtk_window_set_mnemonics_visible(GTK_WINDOW(widget), TRUE);
     return FALSE;
 }
 
@@ -177,7 +182,6 @@ GtkWidget* picture(LPCSTR bitmap) {
 
 // The control's widget; a radio button also gets the hidden partner that shows it clear.
 GtkWidget* buttonWidget(HWND control, GtkWidget** partner) {
-    const std::string label = mnemonicLabel(control->title);
     GtkWidget* widget = nullptr;
     switch (control->style & BS_TYPEMASK) {
     case BS_GROUPBOX:
@@ -185,10 +189,10 @@ GtkWidget* buttonWidget(HWND control, GtkWidget** partner) {
         gtk_frame_set_label_align(GTK_FRAME(widget), 0.03f, 0.5f);
         return widget;
     case BS_AUTOCHECKBOX:
-        widget = gtk_check_button_new_with_mnemonic(label.c_str());
+        widget = gtk_check_button_new();
         break;
     case BS_AUTORADIOBUTTON:
-        widget = gtk_radio_button_new_with_mnemonic(nullptr, label.c_str());
+        widget = gtk_radio_button_new(nullptr);
         // Each radio button is a group of its own with a hidden partner: the core, not GTK,
         // decides which of them are checked.
         *partner = gtk_radio_button_new_from_widget(GTK_RADIO_BUTTON(widget));
@@ -196,11 +200,14 @@ GtkWidget* buttonWidget(HWND control, GtkWidget** partner) {
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(*partner), TRUE);
         break;
     default:
-        widget = gtk_button_new_with_mnemonic(label.c_str());
+        widget = gtk_button_new();
         if ((control->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             gtk_style_context_add_class(gtk_widget_get_style_context(widget), "default-push");
         break;
     }
+    GtkWidget* label = gtk_label_new(nullptr);
+    gtk_label_set_markup(GTK_LABEL(label), captionMarkup(control->title).c_str());
+    gtk_container_add(GTK_CONTAINER(widget), label);
     gtk_widget_set_can_focus(widget, TRUE);
     g_signal_connect(widget, "clicked", G_CALLBACK(clicked), control);
     return widget;

@@ -250,6 +250,10 @@ protected:
     // Alt+A ends the process with exit code -1.
     void abortWithAltA() {
         press("alt+a", display());
+        expectAborted();
+    }
+
+    void expectAborted() {
         const std::optional<int> status = pelvaro->wait();
         ASSERT_TRUE(status) << "the program did not end";
         EXPECT_TRUE(WIFEXITED(*status)) << *status;
@@ -303,11 +307,25 @@ TEST_F(SetupDialogOnXvfb, ClicksOnFullscreenAndStartGiveAWindowedRunWithTheFrame
     endWithEscape(*pelvaro);
 }
 
-TEST_F(SetupDialogOnXvfb, AltAEndsTheProcessWithMinusOneAndNoWindowAfterIt) {
+// Ways to abort: the button's mnemonic, the keyboard's close command and the close box.
+class AbortOnXvfb : public SetupDialogOnXvfb, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AbortOnXvfb, EndsTheProcessWithMinusOneAndNoWindowAfterIt) {
     x.watchMaps();
-    abortWithAltA();
+    if (std::string(GetParam()) == "close box")
+        x.requestClose(dialog);
+    else
+        press(GetParam(), display());
+    expectAborted();
     EXPECT_EQ(x.windowsMapped(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, AbortOnXvfb, ::testing::Values("alt+a", "alt+F4", "close box"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                             return name;
+                         });
 
 TEST_F(SetupDialogOnXvfb, EscapeLeavesTheDialogOpenAndAboutShowsItsBoxOverIt) {
     press("Escape", display());
