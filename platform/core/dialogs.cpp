@@ -66,7 +66,7 @@ void clearRadioGroup(const Dialog& dialog, HWND control) {
         HWND other = dialog.controls[i];
         if (i > first && (other->style & WS_GROUP))
             break;
-        if (other != control && kind(other) == BS_AUTORADIOBUTTON)
+        if (other != control && isButton(other) && kind(other) == BS_AUTORADIOBUTTON)
             setCheck(other, BST_UNCHECKED);
     }
 }
@@ -153,15 +153,21 @@ HWND returnButton(const Dialog& dialog) {
     return nullptr;
 }
 
-// The control whose caption marks this letter with '&'.
+// The letter a caption marks with '&', or 0; "&&" is a plain '&'.
+int mnemonic(const std::string& caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i)
+        if (caption[i] == '&') {
+            if (caption[i + 1] != '&')
+                return std::toupper(static_cast<unsigned char>(caption[i + 1]));
+            ++i;
+        }
+    return 0;
+}
+
 HWND mnemonicControl(const Dialog& dialog, WPARAM key) {
-    for (HWND control : dialog.controls) {
-        const size_t mark = control->title.find('&');
-        if (mark != std::string::npos && mark + 1 < control->title.size() &&
-            std::toupper(static_cast<unsigned char>(control->title[mark + 1])) ==
-                static_cast<int>(key))
+    for (HWND control : dialog.controls)
+        if (mnemonic(control->title) == static_cast<int>(key))
             return control;
-    }
     return nullptr;
 }
 
