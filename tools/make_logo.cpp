@@ -3,7 +3,6 @@
 // output is a C++ source holding the bytes; a second path, if given, gets the same pixels as a
 // PNG to look at.
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -245,11 +244,6 @@ int main(int argc, char** argv) {
             pixels[y * width + x] =
                 toRgb565(reinterpret_cast<const uint32_t*>(data + y * stride)[x], x, y);
     cairo_surface_destroy(surface);
-    // The font caches go too, so that a leak checker sees only what is really lost.
-    pango_cairo_font_map_set_default(nullptr);
-    cairo_debug_reset_static_data();
-    FcFini();
-
     if (!writeSource(argv[1], bitmapBytes(pixels))) {
         std::perror(argv[1]);
         return 1;
