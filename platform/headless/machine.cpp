@@ -229,14 +229,13 @@ void pumpEvents() {
     }
 }
 
-struct NativeDialog {
-    HWND window;
-};
+// The dialog is all in the core's records.
+struct NativeDialog {};
 
 NativeDialog* createDialog(HWND dialog, const DialogTemplate&, const std::vector<HWND>&) {
     machine.dialogs.push_back(dialog);
     machine.openDialog = dialog;
-    return new NativeDialog{dialog};
+    return new NativeDialog;
 }
 
 void destroyDialog(NativeDialog* dialog) {
@@ -244,7 +243,6 @@ void destroyDialog(NativeDialog* dialog) {
     delete dialog;
 }
 
-// What a dialog shows is the core's records; there is nothing more to draw.
 void showDialog(NativeDialog*) {}
 void showCheck(NativeDialog*, size_t, UINT) {}
 void showFocus(NativeDialog*, size_t) {}

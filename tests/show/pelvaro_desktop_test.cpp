@@ -303,7 +303,9 @@ TEST_F(SetupDialogOnXvfb, ClicksOnFullscreenAndStartGiveAWindowedRunWithTheFrame
     const std::regex withRate(
         R"(\(Pelvaro, fast-intro\) -- \[640x480\^32\^16\] \[fps: +\d+\.\d\d\])");
     EXPECT_TRUE(std::regex_match(title, withRate)) << title;
+    EXPECT_GT(std::stod(title.substr(title.find("fps:") + 4)), 1.0) << title;
     EXPECT_EQ(x.findWindow(dialogCaption), 0u) << "the dialog is gone";
+    EXPECT_EQ(x.findWindow(soundCaption), 0u) << "SDL's dummy driver is a device too";
     endWithEscape(*pelvaro);
 }
 
@@ -338,24 +340,4 @@ TEST_F(SetupDialogOnXvfb, EscapeLeavesTheDialogOpenAndAboutShowsItsBoxOverIt) {
     ASSERT_TRUE(eventually([&] { return x.findWindow("About") == 0; }));
     EXPECT_NE(x.findWindow(dialogCaption), 0u);
     abortWithAltA();
-}
-
-TEST_F(PelvaroOnXvfb, WindowedTitleShowsTheFrameRate) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Child pelvaro({WINDOWED_PROGRAM}, display().c_str());
-
-    XConnection x(display());
-    ASSERT_TRUE(x.open());
-    std::string title;
-    ASSERT_TRUE(eventually([&] {
-        title = windowTitleWith("fps:", display());
-        return !title.empty();
-    }));
-    const std::regex withRate(
-        R"(\(Pelvaro, fast-intro\) -- \[640x480\^32\^16\] \[fps: +\d+\.\d\d\])");
-    EXPECT_TRUE(std::regex_match(title, withRate)) << title;
-    EXPECT_EQ(x.findWindow(soundCaption), 0u) << "SDL's dummy driver is a device too";
-    const double rate = std::stod(title.substr(title.find("fps:") + 4));
-    EXPECT_GT(rate, 1.0) << title;
-    endWithEscape(pelvaro);
 }
