@@ -313,6 +313,8 @@ void showCheck(NativeDialog* dialog, size_t control, UINT state) {
 
 void showFocus(NativeDialog* dialog, size_t control) {
     gtk_widget_grab_focus(dialog->controls[control]);
+    // GTK marks the focus only after keys it saw itself; these keys were the core's.
+    gtk_window_set_focus_visible(GTK_WINDOW(dialog->window), TRUE);
 }
 
 } // namespace backend
