@@ -293,7 +293,9 @@ void destroyDialog(NativeDialog* dialog) {
     if (openDialog == dialog)
         openDialog = nullptr;
     delete dialog;
-    // Let the window go from the screen before the run goes on.
+    // The window is gone from the server before the run goes on: a window made next, through
+    // SDL's own connection, must not lose the keyboard to this one going.
+    gdk_display_sync(gdk_display_get_default());
     while (gtk_events_pending())
         gtk_main_iteration();
 }

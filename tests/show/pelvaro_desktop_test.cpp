@@ -295,15 +295,15 @@ TEST_F(SetupDialogOnXvfb, ClicksOnFullscreenAndStartGiveAWindowedRunWithTheFrame
     click(area, fullscreenMiddle, display());
     click(area, startMiddle, display());
 
-    std::string title;
-    ASSERT_TRUE(eventually([&] {
-        title = windowTitleWith("fps:", display());
-        return !title.empty();
-    }));
+    // The first frames come while the show loads: their rate is not yet the show's.
     const std::regex withRate(
-        R"(\(Pelvaro, fast-intro\) -- \[640x480\^32\^16\] \[fps: +\d+\.\d\d\])");
-    EXPECT_TRUE(std::regex_match(title, withRate)) << title;
-    EXPECT_GT(std::stod(title.substr(title.find("fps:") + 4)), 1.0) << title;
+        R"(\(Pelvaro, fast-intro\) -- \[640x480\^32\^16\] \[fps: +(\d+\.\d\d)\])");
+    std::string title;
+    std::smatch rate;
+    EXPECT_TRUE(eventually([&] {
+        title = windowTitleWith("fps:", display());
+        return std::regex_match(title, rate, withRate) && std::stod(rate[1]) > 1.0;
+    })) << title;
     EXPECT_EQ(x.findWindow(dialogCaption), 0u) << "the dialog is gone";
     EXPECT_EQ(x.findWindow(soundCaption), 0u) << "SDL's dummy driver is a device too";
     endWithEscape(*pelvaro);
