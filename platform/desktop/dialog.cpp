@@ -7,7 +7,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
-#include <cmath>
+#include <algorithm>
 #include <string>
 
 struct backend::NativeDialog {
@@ -19,7 +19,8 @@ struct backend::NativeDialog {
 
 namespace {
 
-backend::NativeDialog* openDialog = nullptr;
+// The newest last: a dialog's procedure may open another.
+std::vector<backend::NativeDialog*> openDialogs;
 // Set while the layer itself changes a control, whose signals are then not the viewer's.
 bool showingState = false;
 
@@ -218,12 +219,14 @@ GtkWidget* buttonWidget(HWND control, GtkWidget** partner) {
 namespace desktop {
 
 GtkWindow* dialogWindow(HWND dialog) {
-    return openDialog != nullptr && openDialog->dialog == dialog ? GTK_WINDOW(openDialog->window)
-                                                                 : nullptr;
+    for (backend::NativeDialog* open : openDialogs)
+        if (open->dialog == dialog)
+            return GTK_WINDOW(open->window);
+    return nullptr;
 }
 
 bool pumpDialog(bool wait) {
-    if (openDialog == nullptr)
+    if (openDialogs.empty())
         return false;
     if (wait)
         g_main_context_iteration(nullptr, TRUE);
@@ -277,7 +280,7 @@ NativeDialog* createDialog(HWND dialog, const DialogTemplate& layout,
     g_signal_connect(window, "key-release-event", G_CALLBACK(keyEvent), dialog);
     g_signal_connect(window, "delete-event", G_CALLBACK(closeRequested), dialog);
     g_signal_connect(window, "map-event", G_CALLBACK(takeKeyboard), nullptr);
-    openDialog = native;
+    openDialogs.push_back(native);
     return native;
 }
 
@@ -290,8 +293,7 @@ void destroyDialog(NativeDialog* dialog) {
     for (GtkWidget* partner : dialog->unchecked)
         if (partner != nullptr)
             g_object_unref(partner);
-    if (openDialog == dialog)
-        openDialog = nullptr;
+    std::erase(openDialogs, dialog);
     delete dialog;
     // The window is gone from the server before the run goes on: a window made next, through
     // SDL's own connection, must not lose the keyboard to this one going.

@@ -30,7 +30,7 @@ struct Machine {
     std::function<void()> idleHandler;
     std::deque<DialogStep> dialogScript;
     std::vector<HWND> dialogs;
-    HWND openDialog = nullptr;
+    std::vector<HWND> openDialogs; // the newest last
     std::vector<MessageBoxRecord> boxes;
     std::function<int(const MessageBoxRecord&)> boxHandler;
     DisplayMode mode = desktop;
@@ -229,17 +229,18 @@ void pumpEvents() {
     }
 }
 
-// The dialog is all in the core's records.
-struct NativeDialog {};
+struct NativeDialog {
+    HWND window;
+};
 
 NativeDialog* createDialog(HWND dialog, const DialogTemplate&, const std::vector<HWND>&) {
     machine.dialogs.push_back(dialog);
-    machine.openDialog = dialog;
-    return new NativeDialog;
+    machine.openDialogs.push_back(dialog);
+    return new NativeDialog{dialog};
 }
 
 void destroyDialog(NativeDialog* dialog) {
-    machine.openDialog = nullptr;
+    std::erase(machine.openDialogs, dialog->window);
     delete dialog;
 }
 
@@ -248,10 +249,10 @@ void showCheck(NativeDialog*, size_t, UINT) {}
 void showFocus(NativeDialog*, size_t) {}
 
 void waitEvents() {
-    if (!machine.idleHandler && machine.openDialog != nullptr && !machine.dialogScript.empty()) {
+    if (!machine.idleHandler && !machine.openDialogs.empty() && !machine.dialogScript.empty()) {
         const headless::DialogStep step = machine.dialogScript.front();
         machine.dialogScript.pop_front();
-        step(machine.openDialog);
+        step(machine.openDialogs.back());
         return;
     }
     if (!machine.idleHandler) {
