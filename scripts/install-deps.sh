@@ -11,7 +11,8 @@ packages=(
     libcairo2-dev libpango1.0-dev ffmpeg
     libgtest-dev googletest
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xdotool
-    x11-xkb-utils xkb-data fonts-dejavu-core
+    x11-xkb-utils xkb-data fonts-dejavu-core fonts-liberation2
+    libcairo2-dev libpango1.0-dev
 )
 
 missing=()
