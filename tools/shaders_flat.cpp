@@ -31,11 +31,10 @@ const Shader plasma{"", R"(
     vec2 p = screen(pixel) * SCALE * rot(ROLL);
     float v = sin(p.x * 3.1 + sin(p.y * 2.3 + 1.7)) + sin(length(p - vec2(0.6, 0.4)) * 6.0) +
               sin(p.y * 4.2 + p.x * 1.3) + 2.5 * fbm(p * 1.2 + 4.0);
-    float t = 0.42 + 0.2 * v;
+    float t = clamp(0.45 + 0.12 * (v - 1.25), 0.0, 1.0);
     float bands = fract(v * 2.0);
-    float line = smoothstep(0.08, 0.0, abs(bands - 0.5) - 0.42) ;
-    vec3 c = ramp(t * 0.9 + 0.05) * (0.75 + 0.25 * bands);
-    c += mix(CREAM, CYAN, 0.3) * line * 0.25 * smoothstep(0.2, 0.7, t);
+    vec3 c = ramp(t) * (0.7 + 0.3 * smoothstep(0.0, 0.9, bands));
+    c += MAGENTA * 0.6 * smoothstep(0.03, 0.0, abs(bands - 0.97)) * smoothstep(0.3, 0.6, t);
     colour = vec4(tone(c) * vignette(p / SCALE) + grain(pixel), 1.0);
 )",
                     false};
@@ -72,8 +71,8 @@ const Shader sunburst{"", R"(
     float rays = sin(a * RAYS + r * SWIRL);
     float ring = sin(r * RINGS - 1.0);
     float wr = fwidth(rays) + 0.001, wg = fwidth(ring) + 0.001;
-    float ink = smoothstep(-wr, wr, rays) * (1.0 - smoothstep(0.55, 0.56, r))
-              + smoothstep(-wg, wg, ring) * smoothstep(0.55, 0.56, r);
+    float ink = smoothstep(-wr, wr, rays - WEIGHT) * (1.0 - smoothstep(0.55, 0.56, r))
+              + smoothstep(-wg, wg, ring - WEIGHT) * smoothstep(0.55, 0.56, r);
     ink = clamp(ink, 0.0, 1.0);
     float disc = smoothstep(0.26 + 0.004, 0.26 - 0.004, r);
     vec3 c = mix(BACK, FORE, ink);

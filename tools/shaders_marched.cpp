@@ -49,15 +49,25 @@ float map(vec3 p) { return min(blobField(p), p.y + 1.1); }
     if (t > 0.0) {
         vec3 h = eye + rd * t;
         vec3 n = normalAt(h);
+        vec3 l = normalize(vec3(0.6, 0.7, -0.4));
         if (h.y < -1.09) {
             vec2 g = abs(fract(h.xz * 1.0) - 0.5);
             vec2 w = fwidth(h.xz) * 1.5;
             float grid = max(smoothstep(w.x, 0.0, 0.5 - g.x), smoothstep(w.y, 0.0, 0.5 - g.y));
-            c = light(h, n, rd, INK * 2.0, 0.25) + MAGENTA * grid * 0.7 * exp(-t * 0.08);
+            float lit = 0.3 + 0.7 * shadow(h + n * 0.01, l);
+            c = INK * 2.0 * lit + MAGENTA * grid * 0.9 * lit;
+            c = mix(c, mix(MAGENTA, ORANGE, 0.5) * 0.8, 1.0 - exp(-t * 0.09));
         } else {
-            c = light(h, n, rd, mix(MAGENTA, INDIGO, 0.3) * 0.5, 1.0);
+            // Chrome: the sunset mirrored, darkened where the blobs see each other.
+            vec3 r = reflect(rd, n);
+            float ao = occlusion(h, n);
+            float fresnel = 0.55 + 0.45 * pow(1.0 - max(dot(n, -rd), 0.0), 4.0);
+            vec3 mirrored = r.y < -0.05 ? INK * 3.0 + MAGENTA * 0.25 : sky(r);
+            c = mirrored * fresnel * ao * mix(CREAM, MAGENTA, 0.25);
+            c += CREAM * 2.0 * pow(max(dot(r, l), 0.0), 80.0);
+            c += CYAN * 0.35 * pow(1.0 - max(dot(n, -rd), 0.0), 3.0) * ao;
+            c = mix(c, sky(rd) * 0.6, 1.0 - exp(-t * 0.03));
         }
-        c = mix(c, sky(rd) * 0.6, 1.0 - exp(-t * 0.03));
     }
     colour = vec4(tone(c) * vignette(p) + grain(pixel), 1.0);
 )",

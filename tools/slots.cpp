@@ -63,8 +63,8 @@ const std::string tunnelAt = "#define ROLL 0.3\n#define SHIFT_X 0.0\n#define SHI
 const std::string calmPlasma = "#define SCALE 1.0\n#define ROLL 0.4\n";
 
 Image openingCard() {
-    Image image = plain(shaders::plasma, "#define SCALE 0.7\n#define ROLL 2.0\n");
-    darken(image, 0.35);
+    Image image = plain(shaders::tunnel, tunnelAt + "#define TRAVEL 9.0\n#define TWIST 0.3\n");
+    darken(image, 0.3);
     return withText(image, [](cairo_t* c) {
         drawText(c, "PELVARO", {type::light, 96, 48}, wide / 2, 520, 0.5, cream, 1, 6, magenta);
         drawRule(c, wide / 2 - 110, 590, 220, orange);
@@ -88,7 +88,7 @@ Image mainTitle() {
 Image monogram() {
     Image image = paintShader(shaders::sunburst,
                               "#define SHIFT_X 0.0\n#define SHIFT_Y 0.0\n#define ROLL 0.0\n"
-                              "#define RAYS 24.0\n#define SWIRL 3.0\n#define RINGS 60.0\n"
+                              "#define RAYS 24.0\n#define SWIRL 3.0\n#define RINGS 60.0\n#define WEIGHT 0.0\n"
                               "#define BACK MAGENTA\n#define FORE ORANGE\n#define DISC INK\n",
                               Frame::square);
     drawOver(image, Frame::square, [](cairo_t* c) {
@@ -159,12 +159,12 @@ Image flicker(bool bright) {
     if (bright)
         return paintShader(shaders::sunburst,
                            "#define SHIFT_X 0.0\n#define SHIFT_Y 0.0\n#define ROLL 0.0\n"
-                           "#define RAYS 16.0\n#define SWIRL 0.0\n#define RINGS 34.0\n"
+                           "#define RAYS 16.0\n#define SWIRL 0.0\n#define RINGS 34.0\n#define WEIGHT 0.45\n"
                            "#define BACK CREAM\n#define FORE INK\n#define DISC MAGENTA\n",
                            Frame::plain);
     return withText(plain(shaders::sunburst,
                           "#define SHIFT_X 0.0\n#define SHIFT_Y 0.0\n#define ROLL 0.196\n"
-                          "#define RAYS 16.0\n#define SWIRL 0.0\n#define RINGS 34.0\n"
+                          "#define RAYS 16.0\n#define SWIRL 0.0\n#define RINGS 34.0\n#define WEIGHT 0.45\n"
                           "#define BACK INK\n#define FORE MAGENTA\n#define DISC CREAM\n"),
                     [](cairo_t* c) {
                         drawText(c, "PELVARO", {type::heavy, 36, 6}, wide / 2, 525, 0.5, ink);
