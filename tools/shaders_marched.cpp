@@ -147,7 +147,7 @@ float map(vec3 p) {
         vec3 n = normalAt(h);
         map(h);
         float tint = fract(trapColour.x * 8.0);
-        c = light(h, n, rd, ramp(0.3 + 0.5 * tint), 0.4);
+        c = light(h, n, rd, ramp(0.2 + 0.75 * tint), 0.5);
         c = mix(c, sky(rd) * 0.5, 1.0 - exp(-t * 0.05));
     }
     colour = vec4(tone(c) * vignette(p) + grain(pixel), 1.0);
@@ -156,13 +156,14 @@ float map(vec3 p) {
 
 const Shader knot{R"(
 float map(vec3 p) {
+    float ground = p.y + 1.3;
     p.yz *= rot(TILT);
     float a = atan(p.z, p.x);
     vec2 q = vec2(length(p.xz) - 1.2, p.y);
     q *= rot(a * LOBES * 0.5 + TWIST);
     q = abs(q) - vec2(0.32, 0.12);
     float tube = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - 0.04;
-    return min(tube * 0.6, p.y + 1.3 + 0.0 * a);
+    return min(tube * 0.6, ground);
 }
 )" LIGHTING,
                  R"(

@@ -115,40 +115,48 @@ Image wordmark() {
     return image;
 }
 
+std::string utf8(char32_t letter) {
+    if (letter < 0x80)
+        return std::string(1, char(letter));
+    if (letter < 0x800)
+        return {char(0xc0 | letter >> 6), char(0x80 | (letter & 0x3f))};
+    return {char(0xe0 | letter >> 12), char(0x80 | (letter >> 6 & 0x3f)),
+            char(0x80 | (letter & 0x3f))};
+}
+
 // The slide-in: a round badge, opaque inside, clear around, with a dark edge that holds it
 // against white and a light one that holds it against the dark backdrops.
 Image badge() {
-    Image image = paintShader(shaders::sponge,
-                              "#define EYE vec3(2.2, 1.6, -2.6)\n#define ROLL 0.0\n"
-                              "#define TURN 0.5\n#define TILT 0.2\n#define FOLD 1.0\n",
+    Image image = paintShader(shaders::kaleidoscope,
+                              "#define ROLL 0.2\n#define FOLDS 12.0\n#define FOLD 0.58\n",
                               Frame::square);
     drawOver(image, Frame::square, [](cairo_t* c) {
         const double cx = 512, cy = 512;
-        cairo_arc(c, cx, cy, 330, 0, 2 * M_PI);
-        cairo_arc_negative(c, cx, cy, 470, 2 * M_PI, 0);
+        cairo_arc(c, cx, cy, 310, 0, 2 * M_PI);
+        cairo_arc_negative(c, cx, cy, 450, 2 * M_PI, 0);
         cairo_set_source_rgb(c, ink.r, ink.g, ink.b);
         cairo_fill(c);
         cairo_set_operator(c, CAIRO_OPERATOR_CLEAR);
         cairo_rectangle(c, 0, 0, 1024, 1024);
-        cairo_arc_negative(c, cx, cy, 470, 2 * M_PI, 0);
+        cairo_arc_negative(c, cx, cy, 450, 2 * M_PI, 0);
         cairo_fill(c);
         cairo_set_operator(c, CAIRO_OPERATOR_OVER);
         cairo_set_line_width(c, 10);
         cairo_set_source_rgb(c, magenta.r, magenta.g, magenta.b);
-        cairo_arc(c, cx, cy, 332, 0, 2 * M_PI);
+        cairo_arc(c, cx, cy, 312, 0, 2 * M_PI);
         cairo_stroke(c);
         cairo_set_source_rgb(c, cream.r, cream.g, cream.b);
         cairo_set_line_width(c, 6);
-        cairo_arc(c, cx, cy, 462, 0, 2 * M_PI);
+        cairo_arc(c, cx, cy, 442, 0, 2 * M_PI);
         cairo_stroke(c);
-        const std::string ring = "PELVARO  *  FAST-INTRO  *  132 SECONDS  *  ";
+        const std::u32string ring = U"PELVARO \u2022 FAST-INTRO \u2022 132 SECONDS \u2022 ";
         const Type letters{type::heavy, 58};
         for (size_t i = 0; i < ring.size(); ++i) {
             const double angle = -M_PI / 2 + 2 * M_PI * double(i) / double(ring.size());
             cairo_save(c);
             cairo_translate(c, cx, cy);
             cairo_rotate(c, angle + M_PI / 2);
-            drawText(c, ring.substr(i, 1), letters, 0, -378, 0.5, cream);
+            drawText(c, utf8(ring[i]), letters, 0, -360, 0.5, cream);
             cairo_restore(c);
         }
     });
