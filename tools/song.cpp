@@ -138,11 +138,15 @@ struct Mix {
         addChord(chords, at(beat), 0.11, high, gain, 1.0, 0.002, 0.09);
     }
 
-    void melody(const std::vector<Note>& notes, int from, int to, int transpose, float gain) {
-        for (const Note& note : notes)
-            if (from + note.beat < to)
-                addLead(lead, at(from + note.beat), at(from + note.beat + note.length) -
-                        at(from + note.beat) - 0.02, note.pitch + transpose, gain);
+    // The notes of `notes` from its beat `skip` on, played from `from` until `to`.
+    void melody(const std::vector<Note>& notes, int from, int to, int transpose, float gain,
+                int skip = 0) {
+        for (const Note& note : notes) {
+            const double beat = from + note.beat - skip;
+            if (note.beat >= skip && beat < to)
+                addLead(lead, at(beat), at(beat + note.length) - at(beat) - 0.02,
+                        note.pitch + transpose, gain);
+        }
     }
 
     // The full groove of a scene.
@@ -228,7 +232,7 @@ Stereo renderSong() {
     m.downbeat(167);
     m.groove(verse, 167, 173, true);
     m.downbeat(173, 0.4f);
-    m.pads(bridge, 173, 181, 4, 0.5f, 0.3);
+    m.pads(verse, 173, 181, 4, 0.5f, 0.3);
     m.melody(answer, 173, 181, 0, 0.2f);
     addRiser(m.effects, at(179), at(180.75), 0.4f);
     m.downbeat(181);
@@ -241,16 +245,15 @@ Stereo renderSong() {
     m.roll(205, 207);
 
     // The closing pairs: the credits' groove, a new pair of chords in each window.
-    const std::vector<std::vector<Chord>> closing{{F, G}, {Am, Em}, {F, G}, {Am, Em}, {Dm, E}};
+    const std::vector<std::vector<Chord>> closing{{F, G}, {Am, Em}, {F, G}, {Am, F}, {C, G}};
     for (int pair = 0; pair < 5; ++pair) {
         const int from = 207 + 8 * pair;
         m.downbeat(from, 0.25f);
         m.groove(closing[size_t(pair)], from, from + 8, pair >= 3);
-        if (pair >= 3)
-            m.melody(pair == 3 ? call : answer, from, from + 8, 0, 0.18f);
     }
+    m.melody(call, 231, 247, 0, 0.18f);
     m.downbeat(247);
-    m.groove({F, G}, 247, 255, true);
+    m.groove({Am, F}, 247, 255, true);
     m.melody(answer, 247, 255, 0, 0.2f);
     m.roll(255, 258);
 
