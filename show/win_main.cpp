@@ -2,17 +2,9 @@
 // process's exit code.
 #include "host/demo_system.h"
 #include "show/show_start.h"
+#include "show/timeline.h"
 
 #include <new>
-
-namespace {
-
-// Until the timeline is in, every frame is cleared to the show's background.
-void clearFrame(const char*) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-} // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     demoSystem = new (std::nothrow) DemoSystem(640, 480, 32, 16, 1, "Pelvaro, fast-intro", "");
@@ -23,6 +15,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The setup dialog is not in yet: the run goes straight to the window.
     demoSystem->showSetupDialog = 0;
     demoSystem->initCallback = showStart;
-    demoSystem->frameCallback = clearFrame;
+    demoSystem->frameCallback = showFrame;
     return demoSystem->run();
 }

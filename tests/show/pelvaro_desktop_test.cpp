@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -23,8 +25,15 @@ const char soundCaption[] = "DUDIZA ZA ZUDOVOV";
 constexpr double soundtrackSeconds = 1.0;
 constexpr size_t bytesPerSecond = 44100 * 2 * 2;
 
-bool white(Rgb pixel) {
-    return pixel.red >= 250 && pixel.green >= 250 && pixel.blue >= 250;
+// The test pictures are greys, slot n of grey 7n: a frame of the show shows one of them.
+bool slotGrey(Rgb pixel) {
+    return pixel.red == pixel.green && pixel.green == pixel.blue && pixel.red % 7 == 0;
+}
+
+std::function<bool(Rgb)> slot(int number) {
+    return [=](Rgb pixel) {
+        return pixel.red == number * 7 && pixel.green == number * 7 && pixel.blue == number * 7;
+    };
 }
 
 void press(const std::string& key, const std::string& display) {
@@ -110,8 +119,8 @@ TEST_F(PelvaroOnXvfb, DrawsFullscreenFramesAndPlaysTheSoundtrackToItsEnd) {
     EXPECT_EQ(area.y, 0);
     EXPECT_EQ(area.width, 640);
     EXPECT_EQ(area.height, 480);
-    EXPECT_TRUE(eventually([&] { return x.shareOf(area, white) == 1.0; }))
-        << "frames cleared to the show's white";
+    EXPECT_TRUE(eventually([&] { return x.shareOf(area, slotGrey) == 1.0; }))
+        << "the show's pictures fill the screen";
 
     // The device keeps taking silence after the music: wait for half a second of it.
     const fs::path device = folder / "device.raw";
@@ -128,6 +137,30 @@ TEST_F(PelvaroOnXvfb, DrawsFullscreenFramesAndPlaysTheSoundtrackToItsEnd) {
         EXPECT_EQ(line.find(soundCaption), std::string::npos) << line;
 }
 
+// The pictures of the timeline's first ten seconds, in order; slot 0's brief opening shows in
+// the trace, which the program writes to a file here.
+TEST_F(PelvaroOnXvfb, PlaysTheTimelineFromItsFirstPicture) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Child pelvaro({"sh", "-c", "exec \"$0\" > trace.txt", PELVARO_PROGRAM}, display().c_str());
+
+    XConnection x(display());
+    ASSERT_TRUE(x.open());
+    XWindow window = 0;
+    ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
+    const Area area = x.area(window);
+    for (int picture : {1, 2, 3})
+        EXPECT_TRUE(eventually([&] { return x.shareOf(area, slot(picture)) == 1.0; }))
+            << "slot " << picture;
+    endWithEscape(pelvaro);
+
+    std::ifstream trace(folder / "trace.txt");
+    const std::string labels{std::istreambuf_iterator<char>(trace), {}};
+    EXPECT_EQ(labels.rfind("defaultdefault", 0), 0u) << labels.substr(0, 80);
+    EXPECT_NE(labels.find("defaultretten er sattretten er satt"), std::string::npos);
+    EXPECT_NE(labels.find("retten er sattscene1scene1"), std::string::npos);
+    EXPECT_EQ(labels.find('\n'), std::string::npos);
+}
+
 TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
     setenv("SDL_AUDIODRIVER", "nonexistent", 1);
     Child pelvaro({PELVARO_PROGRAM}, display().c_str());
@@ -142,7 +175,7 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
 
     XWindow window = 0;
     ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
-    EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), white) == 1.0; }));
+    EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), slotGrey) == 1.0; }));
     EXPECT_EQ(x.findWindow(soundCaption), 0u) << "one box only: the soundtrack itself opens";
     endWithEscape(pelvaro);
 }

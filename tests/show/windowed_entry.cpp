@@ -2,18 +2,11 @@
 // frame rate. The real program takes windowed mode from its setup dialog.
 #include "host/demo_system.h"
 #include "show/show_start.h"
-
-namespace {
-
-void clearFrame(const char*) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-} // namespace
+#include "show/timeline.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     demoSystem = new DemoSystem(640, 480, 32, 16, 0, "Pelvaro, fast-intro", "");
     demoSystem->initCallback = showStart;
-    demoSystem->frameCallback = clearFrame;
+    demoSystem->frameCallback = showFrame;
     return demoSystem->run();
 }

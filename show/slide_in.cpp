@@ -1,0 +1,27 @@
+#include "show/slide_in.h"
+
+#include "host/demo_system.h"
+#include "show/draw_picture.h"
+#include "show/quad.h"
+
+namespace {
+
+constexpr double speed = 3; // units per second, towards -x
+
+} // namespace
+
+SlideInState slideInState;
+
+void slideIn(Picture picture) {
+    glPushMatrix();
+    glBindTexture(GL_TEXTURE_2D, picture.textureName);
+    if (!slideInState.arrived) {
+        slideInState.x = static_cast<float>(slideInState.x - demoSystem->frameSeconds * speed);
+        // The first place below 0 is where it rests; it is not pulled back to 0.
+        if (slideInState.x < 0)
+            slideInState.arrived = true;
+    }
+    glTranslatef(slideInState.x, 0, -pictureDistance);
+    drawQuad(2, 2, false);
+    glPopMatrix();
+}

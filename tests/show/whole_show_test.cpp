@@ -1,0 +1,246 @@
+// The whole show from the program's entry to its exit code, on the virtual clock: every frame's
+// time, label and effect states recorded as the host swaps it.
+#include "host/demo_system.h"
+#include "platform/headless/control.h"
+#include "show/show_clock.h"
+#include "show/slide_in.h"
+#include "show/timeline.h"
+#include "tests/show/show_media.h"
+#include "tests/show/show_view.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Standard output into a pipe, taken after each frame so that each label stays with its frame.
+class StdoutTap {
+public:
+    StdoutTap() {
+        std::fflush(stdout);
+        saved = ::dup(STDOUT_FILENO);
+        int ends[2];
+        if (::pipe(ends) == 0) {
+            reader = ends[0];
+            ::fcntl(reader, F_SETFL, O_NONBLOCK);
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[1]);
+        }
+    }
+    ~StdoutTap() {
+        std::fflush(stdout);
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+        ::close(reader);
+    }
+    std::string take() {
+        std::fflush(stdout);
+        std::string text;
+        char buffer[256];
+        ssize_t count;
+        while ((count = ::read(reader, buffer, sizeof(buffer))) > 0)
+            text.append(buffer, static_cast<size_t>(count));
+        return text;
+    }
+
+private:
+    int saved = -1;
+    int reader = -1;
+};
+
+struct Frame {
+    uint32_t showMs;
+    std::string label;
+    FlipTransition flips[4];
+    SlideInState slide;
+    bool transitionDone;
+    bool white; // read only for the frames of a transition whose flip has finished
+};
+
+struct Window {
+    uint32_t from, to;
+    bool holds(uint32_t t) const { return t > from && t <= to; }
+};
+const Window transitions[] = {{19570, 23396}, {39085, 42943}, {58593, 62460}, {78129, 81970}};
+const Window scene2{23396, 39085};
+const Window scenes4and5{62460, 101966};
+
+// When the n-th frame is drawn, in nanoseconds after the first.
+using Pacing = std::function<int64_t(int64_t frame)>;
+
+Pacing steady(int64_t framesPerSecond) {
+    return [=](int64_t frame) { return frame * 1'000'000'000 / framesPerSecond; };
+}
+
+Pacing irregular(unsigned seed) {
+    std::printf("irregular frame times, seed %u\n", seed);
+    auto times = std::make_shared<std::vector<int64_t>>(1, 0);
+    auto random = std::make_shared<std::mt19937>(seed);
+    return [=](int64_t frame) {
+        std::uniform_int_distribution<int64_t> microseconds(0, 50'000);
+        while (static_cast<int64_t>(times->size()) <= frame)
+            times->push_back(times->back() + microseconds(*random) * 1000);
+        return (*times)[static_cast<size_t>(frame)];
+    };
+}
+
+struct Run {
+    const char* name;
+    std::function<Pacing()> pacing;
+    double longestFrame; // seconds; 0 where frames are irregular
+};
+
+void PrintTo(const Run& run, std::ostream* out) {
+    *out << run.name;
+}
+
+class WholeShow : public ::testing::TestWithParam<Run> {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("pelvaro-whole-show-" + std::to_string(::getpid()) + "-" + GetParam().name);
+        fs::remove_all(folder);
+        ASSERT_TRUE(writeShowMedia(folder, 0.5));
+        previous = fs::current_path();
+        fs::current_path(folder);
+        headless::reset();
+        resetShowState();
+        running = 1;
+    }
+
+    void TearDown() override {
+        headless::reset();
+        fs::current_path(previous);
+        fs::remove_all(folder);
+    }
+
+    // Runs the program's entry; every swapped frame is recorded, then the clock moves on.
+    int play() {
+        const int64_t origin = 30'000'000'000; // the machine has been up for half a minute
+        headless::setClockNanoseconds(origin);
+        const Pacing pacing = GetParam().pacing();
+        StdoutTap tap;
+        headless::onSwap([&](HWND) {
+            Frame frame{static_cast<uint32_t>(headless::clockNanoseconds() / 1'000'000) -
+                            showStartMs,
+                        tap.take(),
+                        {flip1, flip2, flip3, flip4},
+                        slideInState,
+                        transitionDone,
+                        false};
+            if (frame.transitionDone && frame.label.starts_with("trans"))
+                frame.white = onlyWhite();
+            frames.push_back(frame);
+            // Frames are counted from the first drawn after the show began.
+            const int64_t showStartNs = int64_t{showStartMs} * 1'000'000;
+            headless::setClockNanoseconds(showStartNs +
+                                          pacing(static_cast<int64_t>(frames.size())));
+        });
+        return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
+    }
+
+    fs::path folder;
+    fs::path previous;
+    std::vector<Frame> frames;
+};
+
+void expectLabelsInOrderToTheEnd(const std::vector<Frame>& frames) {
+    ASSERT_GT(frames.size(), 2u);
+
+    std::vector<std::string> labels;
+    for (const Frame& frame : frames)
+        if (!frame.label.empty() && (labels.empty() || labels.back() != frame.label))
+            labels.push_back(frame.label);
+    const std::vector<std::string> inOrder{
+        "default", "retten er satt", "scene1", "trans1", "scene2", "trans2", "scene3", "trans3",
+        "scene4",  "trans4",         "scene5", "ja4",    "ja5",    "ja6",    "nei",    "hevet"};
+    EXPECT_EQ(labels, inOrder);
+
+    // The show ends on the first frame past 132 s, which draws and prints nothing.
+    EXPECT_GT(frames.back().showMs, 132000u);
+    EXPECT_EQ(frames.back().label, "");
+    EXPECT_LE(frames[frames.size() - 2].showMs, 132000u);
+    EXPECT_EQ(frames[frames.size() - 2].label, "hevet");
+}
+
+// Each transition flips once from a fresh instance, then shows only white.
+void expectOneFlipPerTransition(const std::vector<Frame>& frames, double longestFrame) {
+    for (int n = 0; n < 4; ++n) {
+        const Window window = transitions[n];
+        SCOPED_TRACE("transition " + std::to_string(n + 1));
+        int finishes = 0;
+        for (size_t i = 1; i < frames.size(); ++i) {
+            const Frame& frame = frames[i];
+            const Frame& before = frames[i - 1];
+            if (!window.holds(frame.showMs))
+                continue;
+            EXPECT_EQ(frame.label, "trans" + std::to_string(n + 1)) << "at " << frame.showMs;
+            if (!window.holds(before.showMs)) {
+                EXPECT_EQ(before.flips[n], FlipTransition{}) << "a fresh instance";
+            }
+            if (before.transitionDone) {
+                EXPECT_TRUE(frame.white) << "at " << frame.showMs;
+                EXPECT_EQ(frame.flips[n], FlipTransition{}) << "no flip at " << frame.showMs;
+            } else if (frame.transitionDone) {
+                ++finishes;
+                const double into = (frame.showMs - window.from) / 1000.0;
+                if (longestFrame > 0) {
+                    EXPECT_GE(into, 2.06);
+                    EXPECT_LE(into, 2.072 + 2 * longestFrame);
+                }
+            }
+        }
+        EXPECT_EQ(finishes, 1);
+    }
+}
+
+void expectSlideInToMoveInSceneTwoOnly(const std::vector<Frame>& frames) {
+    std::vector<SlideInState> inScene2;
+    std::vector<SlideInState> later;
+    for (const Frame& frame : frames) {
+        if (frame.showMs <= scene2.from) {
+            EXPECT_EQ(frame.slide.x, 5.0f) << "untouched before scene 2, at " << frame.showMs;
+        }
+        if (scene2.holds(frame.showMs))
+            inScene2.push_back(frame.slide);
+        if (scenes4and5.holds(frame.showMs))
+            later.push_back(frame.slide);
+    }
+    ASSERT_FALSE(inScene2.empty());
+    ASSERT_FALSE(later.empty());
+    EXPECT_FALSE(inScene2.front().arrived);
+    EXPECT_LT(inScene2.front().x, 5.0f);
+    EXPECT_TRUE(inScene2.back().arrived);
+    EXPECT_LT(inScene2.back().x, 0.0f);
+    for (const SlideInState& state : later) {
+        EXPECT_TRUE(state.arrived);
+        EXPECT_EQ(state.x, inScene2.back().x);
+    }
+}
+
+TEST_P(WholeShow, PlaysFromTheEntryToItsEnd) {
+    ASSERT_EQ(play(), 0);
+    EXPECT_TRUE(headless::messageBoxes().empty());
+    expectLabelsInOrderToTheEnd(frames);
+    expectOneFlipPerTransition(frames, GetParam().longestFrame);
+    expectSlideInToMoveInSceneTwoOnly(frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pacings, WholeShow,
+                         ::testing::Values(Run{"Steady60", [] { return steady(60); }, 1.0 / 60},
+                                           Run{"Steady7", [] { return steady(7); }, 1.0 / 7},
+                                           Run{"Irregular", [] { return irregular(20261212); }, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
