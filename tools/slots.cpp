@@ -17,14 +17,6 @@ constexpr double high = 1024;
 // What every display shows of a plain picture's width, with a margin.
 constexpr double safeWidth = 1080;
 
-void centreTitle(cairo_t* c, const std::string& word, double size, const std::string& line,
-                 double y) {
-    drawText(c, word, fitted(c, word, {type::heavy, size, size * 0.08}, safeWidth), wide / 2, y,
-             0.5, cream, 1, 14, magenta);
-    if (!line.empty())
-        drawText(c, line, {type::light, 46, 10}, wide / 2, y + 90, 0.5, cream, 0.95, 4, ink);
-}
-
 // A heading with the show's rule over it and one quiet line under it, left of centre.
 void creditCard(cairo_t* c, const std::string& heading, const std::string& line) {
     const double width = wide - 2 * 150;
@@ -79,9 +71,20 @@ Image mainTitle() {
         [](cairo_t* c) {
             const Type title = fitted(c, "PELVARO", {type::heavy, 250, 18}, safeWidth);
             drawText(c, "PELVARO", title, wide / 2, 420, 0.5, cream, 1, 18, magenta);
-            drawText(c, "retten er satt", {type::light, 52, 20}, wide / 2, 510, 0.5, cream, 0.95,
-                     4, ink);
+            drawText(c, "retten er satt", {type::light, 52, 20}, wide / 2, 510, 0.5, cream, 1,
+                     12, ink);
         });
+}
+
+// The court of the opening title rises: the name small, the adjournment large.
+void endTitle(cairo_t* c) {
+    const std::string words = "RETTEN ER HEVET";
+    drawText(c, words, fitted(c, words, {type::heavy, 150, 10}, safeWidth), wide / 2, 640, 0.5,
+             cream, 1, 16, magenta);
+    drawRule(c, wide / 2 - 120, 700, 240, orange);
+    drawText(c, "PELVARO", {type::light, 64, 40}, wide / 2, 790, 0.5, cream, 1, 8, ink);
+    drawText(c, "thank you for watching", {type::book, 30, 10}, wide / 2, high - 110, 0.5, cream,
+             0.85, 6, ink);
 }
 
 // The flip pair: bold shapes in the middle that read while they turn and from behind.
@@ -260,12 +263,8 @@ Image drawSlot(int slot) {
         return withText(plain(kaleidoscope, "#define ROLL 0.6\n#define FOLDS 10.0\n#define FOLD 0.7\n"),
                         [](cairo_t* c) { verdictCard(c, "JA", "to the next one"); }, 0.5);
     case 29:
-        return withText(plain(horizon, "#define HORIZON -0.15\n#define SUN_X 0.0\n#define TRAVEL 0.5\n"),
-                        [](cairo_t* c) {
-                            centreTitle(c, "PELVARO", 200, "retten er hevet", 400);
-                            drawText(c, "thank you for watching", {type::book, 30, 10}, wide / 2,
-                                     high - 110, 0.5, cream, 0.85);
-                        });
+        return withText(plain(horizon, "#define HORIZON 0.1\n#define SUN_X 0.0\n#define TRAVEL 0.5\n"),
+                        [](cairo_t* c) { endTitle(c); }, 0.8);
     case 30:
         return flicker(true);
     case 31:
