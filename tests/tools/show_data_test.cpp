@@ -95,10 +95,12 @@ protected:
 
 DecodedAudio* Soundtrack::decoded = nullptr;
 
-TEST_F(Soundtrack, IsStereoAtCdRateAndLastsTheShow) {
+// To the sample: the file's tag lets the decoder drop the encoder's delay, so that every hit
+// sounds at its threshold.
+TEST_F(Soundtrack, IsStereoAtCdRateAndLastsTheShowToTheSample) {
     EXPECT_EQ(decoded->rate, 44100);
     EXPECT_EQ(decoded->channels, 2);
-    EXPECT_NEAR(double(decoded->samples.size()) / 2 / 44100, 132.0, 0.1);
+    EXPECT_EQ(decoded->samples.size(), 2u * 132 * 44100);
 }
 
 TEST_F(Soundtrack, IsAsLoudAsStreamedMusicWithRoomUnderFullScale) {
