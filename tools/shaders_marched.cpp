@@ -85,8 +85,7 @@ float map(vec3 p) {
     float h = towerHeight(id);
     float d = box(q - vec3(0.0, h * 0.5, 0.0), vec3(0.4, max(h * 0.5, 0.0), 0.4));
     // Never step past the cell's edge: the next tower may be taller.
-    d = min(d, max(min(0.6 - abs(q.x), 0.6 - abs(q.z)), 0.0) + 0.05);
-    return min(d, p.y);
+    return min(d, max(min(0.6 - abs(q.x), 0.6 - abs(q.z)), 0.0) + 0.1);
 }
 )" LIGHTING,
                  R"(
@@ -94,11 +93,14 @@ float map(vec3 p) {
     vec3 eye = EYE;
     mat3 cam = camera(eye, eye + vec3(0.0, -0.25, 1.0), ROLL);
     vec3 rd = cam * normalize(vec3(p, 1.7));
-    float t = march(eye, rd, 60.0);
+    // The ground is met exactly: traced, it would bend up towards the horizon.
+    float ground = rd.y < 0.0 ? -eye.y / rd.y : 1e9;
+    float t = march(eye, rd, min(40.0, ground));
+    if (t < 0.0 && ground < 40.0) t = ground;
     vec3 c = sky(rd);
     if (t > 0.0) {
         vec3 h = eye + rd * t;
-        vec3 n = normalAt(h);
+        vec3 n = t == ground ? vec3(0.0, 1.0, 0.0) : normalAt(h);
         vec2 id = floor(h.xz / 1.2);
         vec2 win = abs(fract(vec2(h.x + h.z, h.y) * vec2(4.0, 5.0)) - 0.5);
         float lit = step(0.55, hash(floor(vec2(h.x + h.z, h.y) * vec2(4.0, 5.0)) + id)) *
