@@ -74,7 +74,8 @@ bool writeContactSheet(const std::string& fileName, const std::vector<Image>& pi
                  y + thumbHeight + 30, 0.5, palette::cream);
     }
     cairo_destroy(c);
-    const bool written = cairo_surface_write_to_png(sheet, fileName.c_str()) == CAIRO_STATUS_SUCCESS;
+    const bool written =
+        cairo_surface_write_to_png(sheet, fileName.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(sheet);
     return written;
 }

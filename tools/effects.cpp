@@ -61,7 +61,8 @@ Stereo reverb(const Stereo& dry, double size, double damping) {
 
 Stereo pingPong(const Stereo& dry, double seconds, double feedback) {
     const size_t delay = size_t(std::lround(seconds * sampleRate));
-    Stereo wet{std::vector<float>(dry.left.size(), 0.0f), std::vector<float>(dry.left.size(), 0.0f)};
+    Stereo wet{std::vector<float>(dry.left.size(), 0.0f),
+               std::vector<float>(dry.left.size(), 0.0f)};
     for (size_t i = delay; i < dry.left.size(); ++i) {
         const float mono = 0.5f * (dry.left[i - delay] + dry.right[i - delay]);
         wet.left[i] = mono + float(feedback) * wet.right[i - delay];

@@ -75,7 +75,8 @@ double integratedLoudness(const Stereo& audio) {
 double samplePeak(const Stereo& audio) {
     double peak = 0;
     for (size_t i = 0; i < audio.left.size(); ++i)
-        peak = std::max({peak, double(std::fabs(audio.left[i])), double(std::fabs(audio.right[i]))});
+        peak =
+            std::max({peak, double(std::fabs(audio.left[i])), double(std::fabs(audio.right[i]))});
     return peak;
 }
 
@@ -110,7 +111,8 @@ void limit(Stereo& audio, double ceiling) {
     double gain = 1;
     for (size_t i = 0; i < frames; ++i) {
         const double target = lowest[i];
-        gain = target < gain ? target + (gain - target) * attack : target + (gain - target) * release;
+        gain =
+            target < gain ? target + (gain - target) * attack : target + (gain - target) * release;
         const double applied = std::min(gain, needed[i]);
         audio.left[i] = float(audio.left[i] * applied);
         audio.right[i] = float(audio.right[i] * applied);

@@ -58,8 +58,8 @@ mat3 camera(vec3 eye, vec3 target, float roll) {
 std::string commonPrelude() {
     using namespace palette;
     return "const vec3 INK = " + vec3Of(ink) + ";\nconst vec3 INDIGO = " + vec3Of(indigo) +
-           ";\nconst vec3 MAGENTA = " + vec3Of(magenta) + ";\nconst vec3 ORANGE = " +
-           vec3Of(orange) + ";\nconst vec3 CREAM = " + vec3Of(cream) +
+           ";\nconst vec3 MAGENTA = " + vec3Of(magenta) +
+           ";\nconst vec3 ORANGE = " + vec3Of(orange) + ";\nconst vec3 CREAM = " + vec3Of(cream) +
            ";\nconst vec3 CYAN = " + vec3Of(cyan) + ";\n" + R"(
 #ifndef ASPECT
 #define ASPECT 1.25

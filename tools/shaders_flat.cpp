@@ -79,7 +79,7 @@ const Shader sunburst{"", R"(
     c = mix(c, DISC, disc);
     colour = vec4(c, 1.0);
 )",
-                       false};
+                      false};
 
 const Shader crystals{"", R"(
     vec2 p = screen(pixel) * SCALE * rot(ROLL);
@@ -102,7 +102,7 @@ const Shader crystals{"", R"(
     c *= 0.55 + 0.6 * fbm(p * 0.35);
     colour = vec4(tone(c) * vignette(screen(pixel)) + grain(pixel), 1.0);
 )",
-                       false};
+                      false};
 
 const Shader kaleidoscope{"", R"(
     vec2 p = screen(pixel);
@@ -123,7 +123,7 @@ const Shader kaleidoscope{"", R"(
     c += CREAM * exp(-r * 10.0) * 0.8;
     colour = vec4(tone(c) * vignette(p) + grain(pixel), 1.0);
 )",
-                           false};
+                          false};
 
 const Shader horizon{"", R"(
     vec2 p = screen(pixel);
@@ -158,7 +158,7 @@ const Shader horizon{"", R"(
     }
     colour = vec4(tone(c) * vignette(p) + grain(pixel), 1.0);
 )",
-                      false};
+                     false};
 
 const Shader chequerFloor{"", R"(
     vec2 p = screen(pixel);
@@ -202,6 +202,6 @@ const Shader chequerFloor{"", R"(
     }
     colour = vec4(tone(c) * vignette(p) + grain(pixel), 1.0);
 )",
-                    false};
+                          false};
 
 } // namespace shaders

@@ -39,7 +39,7 @@ float blobField(vec3 p) {
 }
 float map(vec3 p) { return min(blobField(p), p.y + 1.1); }
 )" LIGHTING,
-                  R"(
+                   R"(
     vec2 p = screen(pixel);
     vec3 eye = EYE;
     mat3 cam = camera(eye, vec3(0.0, 0.2, 0.0), ROLL);
@@ -71,7 +71,7 @@ float map(vec3 p) { return min(blobField(p), p.y + 1.1); }
     }
     colour = vec4(tone(c) * vignette(p) + grain(pixel), 1.0);
 )",
-                  true};
+                   true};
 
 const Shader city{R"(
 float box(vec3 p, vec3 b) {
@@ -88,7 +88,7 @@ float map(vec3 p) {
     return min(d, max(min(0.6 - abs(q.x), 0.6 - abs(q.z)), 0.0) + 0.1);
 }
 )" LIGHTING,
-                 R"(
+                  R"(
     vec2 p = screen(pixel);
     vec3 eye = EYE;
     mat3 cam = camera(eye, eye + vec3(0.0, -0.25, 1.0), ROLL);
@@ -113,7 +113,7 @@ float map(vec3 p) {
     }
     colour = vec4(tone(c) * vignette(p) + grain(pixel), 1.0);
 )",
-                 true};
+                  true};
 
 const Shader sponge{R"(
 vec3 trapColour;
@@ -137,7 +137,7 @@ float map(vec3 p) {
     return (length(max(q, 0.0)) + min(max(q.x, max(q.y, q.z)), 0.0)) / s;
 }
 )" LIGHTING,
-                   R"(
+                    R"(
     vec2 p = screen(pixel);
     vec3 eye = EYE;
     mat3 cam = camera(eye, vec3(0.0), ROLL);
@@ -154,7 +154,7 @@ float map(vec3 p) {
     }
     colour = vec4(tone(c) * vignette(p) + grain(pixel), 1.0);
 )",
-                   true};
+                    true};
 
 const Shader knot{R"(
 float map(vec3 p) {
@@ -168,7 +168,7 @@ float map(vec3 p) {
     return min(tube * 0.6, ground);
 }
 )" LIGHTING,
-                 R"(
+                  R"(
     vec2 p = screen(pixel);
     vec3 eye = EYE;
     mat3 cam = camera(eye, vec3(0.0, -0.1, 0.0), ROLL);
@@ -192,6 +192,6 @@ float map(vec3 p) {
     }
     colour = vec4(tone(c) * vignette(p) + grain(pixel), 1.0);
 )",
-                 true};
+                  true};
 
 } // namespace shaders

@@ -71,8 +71,8 @@ Image mainTitle() {
         [](cairo_t* c) {
             const Type title = fitted(c, "PELVARO", {type::heavy, 250, 18}, safeWidth);
             drawText(c, "PELVARO", title, wide / 2, 420, 0.5, cream, 1, 18, magenta);
-            drawText(c, "retten er satt", {type::light, 52, 20}, wide / 2, 510, 0.5, cream, 1,
-                     12, ink);
+            drawText(c, "retten er satt", {type::light, 52, 20}, wide / 2, 510, 0.5, cream, 1, 12,
+                     ink);
         });
 }
 
@@ -89,11 +89,12 @@ void endTitle(cairo_t* c) {
 
 // The flip pair: bold shapes in the middle that read while they turn and from behind.
 Image monogram() {
-    Image image = paintShader(shaders::sunburst,
-                              "#define SHIFT_X 0.0\n#define SHIFT_Y 0.0\n#define ROLL 0.0\n"
-                              "#define RAYS 24.0\n#define SWIRL 3.0\n#define RINGS 60.0\n#define WEIGHT 0.0\n"
-                              "#define BACK MAGENTA\n#define FORE ORANGE\n#define DISC INK\n",
-                              Frame::square);
+    Image image =
+        paintShader(shaders::sunburst,
+                    "#define SHIFT_X 0.0\n#define SHIFT_Y 0.0\n#define ROLL 0.0\n"
+                    "#define RAYS 24.0\n#define SWIRL 3.0\n#define RINGS 60.0\n#define WEIGHT 0.0\n"
+                    "#define BACK MAGENTA\n#define FORE ORANGE\n#define DISC INK\n",
+                    Frame::square);
     drawOver(image, Frame::square, [](cairo_t* c) {
         cairo_set_source_rgb(c, cream.r, cream.g, cream.b);
         cairo_set_line_width(c, 14);
@@ -130,9 +131,9 @@ std::string utf8(char32_t letter) {
 // The slide-in: a round badge, opaque inside, clear around, with a dark edge that holds it
 // against white and a light one that holds it against the dark backdrops.
 Image badge() {
-    Image image = paintShader(shaders::kaleidoscope,
-                              "#define ROLL 0.2\n#define FOLDS 12.0\n#define FOLD 0.58\n",
-                              Frame::square);
+    Image image =
+        paintShader(shaders::kaleidoscope,
+                    "#define ROLL 0.2\n#define FOLDS 12.0\n#define FOLD 0.58\n", Frame::square);
     drawOver(image, Frame::square, [](cairo_t* c) {
         const double cx = 512, cy = 512;
         cairo_arc(c, cx, cy, 310, 0, 2 * M_PI);
@@ -168,18 +169,20 @@ Image badge() {
 
 Image flicker(bool bright) {
     if (bright)
-        return paintShader(shaders::sunburst,
-                           "#define SHIFT_X 0.0\n#define SHIFT_Y 0.0\n#define ROLL 0.0\n"
-                           "#define RAYS 16.0\n#define SWIRL 0.0\n#define RINGS 34.0\n#define WEIGHT 0.45\n"
-                           "#define BACK CREAM\n#define FORE INK\n#define DISC MAGENTA\n",
-                           Frame::plain);
-    return withText(plain(shaders::sunburst,
-                          "#define SHIFT_X 0.0\n#define SHIFT_Y 0.0\n#define ROLL 0.196\n"
-                          "#define RAYS 16.0\n#define SWIRL 0.0\n#define RINGS 34.0\n#define WEIGHT 0.45\n"
-                          "#define BACK INK\n#define FORE MAGENTA\n#define DISC CREAM\n"),
-                    [](cairo_t* c) {
-                        drawText(c, "PELVARO", {type::heavy, 36, 6}, wide / 2, 525, 0.5, ink);
-                    });
+        return paintShader(
+            shaders::sunburst,
+            "#define SHIFT_X 0.0\n#define SHIFT_Y 0.0\n#define ROLL 0.0\n"
+            "#define RAYS 16.0\n#define SWIRL 0.0\n#define RINGS 34.0\n#define WEIGHT 0.45\n"
+            "#define BACK CREAM\n#define FORE INK\n#define DISC MAGENTA\n",
+            Frame::plain);
+    return withText(
+        plain(shaders::sunburst,
+              "#define SHIFT_X 0.0\n#define SHIFT_Y 0.0\n#define ROLL 0.196\n"
+              "#define RAYS 16.0\n#define SWIRL 0.0\n#define RINGS 34.0\n#define WEIGHT 0.45\n"
+              "#define BACK INK\n#define FORE MAGENTA\n#define DISC CREAM\n"),
+        [](cairo_t* c) {
+            drawText(c, "PELVARO", {type::heavy, 36, 6}, wide / 2, 525, 0.5, ink);
+        });
 }
 
 } // namespace
@@ -192,7 +195,8 @@ Image drawSlot(int slot) {
     case 1:
         return mainTitle();
     case 2:
-        return plain(blobs, "#define SEED 0.0\n#define EYE vec3(0.4, 0.9, -3.6)\n#define ROLL 0.05\n");
+        return plain(blobs,
+                     "#define SEED 0.0\n#define EYE vec3(0.4, 0.9, -3.6)\n#define ROLL 0.05\n");
     case 3:
         return plain(tunnel, tunnelAt + "#define TRAVEL 0.0\n#define TWIST 0.6\n");
     case 4:
@@ -209,9 +213,10 @@ Image drawSlot(int slot) {
         return plain(sponge, "#define EYE vec3(1.9, 1.1, -2.2)\n#define ROLL 0.1\n"
                              "#define TURN 0.3\n#define TILT 0.1\n#define FOLD 1.0\n");
     case 10:
-        return plain(julia, "#define ROLL 0.5\n#define ZOOM 0.012\n#define CENTER vec2(-0.7436, 0.1318)\n"
-                            "#define JULIA false\n#define SEED vec2(0.0)\n#define TRAP vec2(0.0)\n"
-                            "#define PHASE 1.0\n");
+        return plain(julia,
+                     "#define ROLL 0.5\n#define ZOOM 0.012\n#define CENTER vec2(-0.7436, 0.1318)\n"
+                     "#define JULIA false\n#define SEED vec2(0.0)\n#define TRAP vec2(0.0)\n"
+                     "#define PHASE 1.0\n");
     case 11:
         return plain(plasma, calmPlasma);
     case 12:
@@ -224,55 +229,76 @@ Image drawSlot(int slot) {
     case 15:
         return plain(kaleidoscope, "#define ROLL 0.0\n#define FOLDS 8.0\n#define FOLD 0.62\n");
     case 16:
-        return withText(plain(horizon, "#define HORIZON -0.3\n#define SUN_X 0.6\n#define TRAVEL 1.0\n"),
-                        [](cairo_t* c) { creditCard(c, "CODE", "pictures painted by shaders, set in cairo"); }, 0.55);
+        return withText(
+            plain(horizon, "#define HORIZON -0.3\n#define SUN_X 0.6\n#define TRAVEL 1.0\n"),
+            [](cairo_t* c) { creditCard(c, "CODE", "pictures painted by shaders, set in cairo"); },
+            0.55);
     case 17:
-        return withText(plain(horizon, "#define HORIZON -0.3\n#define SUN_X -0.6\n#define TRAVEL 2.0\n"),
-                        [](cairo_t* c) { creditCard(c, "MUSIC", "every sound synthesised, not one sample"); }, 0.55);
+        return withText(
+            plain(horizon, "#define HORIZON -0.3\n#define SUN_X -0.6\n#define TRAVEL 2.0\n"),
+            [](cairo_t* c) { creditCard(c, "MUSIC", "every sound synthesised, not one sample"); },
+            0.55);
     case 18:
-        return withText(plain(plasma, "#define SCALE 1.4\n#define ROLL 1.1\n"),
-                        [](cairo_t* c) { creditCard(c, "MADE ON", "linux  /  mesa  /  sdl2  /  gtk3"); }, 0.45);
+        return withText(
+            plain(plasma, "#define SCALE 1.4\n#define ROLL 1.1\n"),
+            [](cairo_t* c) { creditCard(c, "MADE ON", "linux  /  mesa  /  sdl2  /  gtk3"); }, 0.45);
     case 19:
-        return withText(plain(plasma, "#define SCALE 1.8\n#define ROLL 2.1\n"),
-                        [](cairo_t* c) { creditCard(c, "IN", "35 pictures, 132 seconds, one song"); }, 0.45);
+        return withText(
+            plain(plasma, "#define SCALE 1.8\n#define ROLL 2.1\n"),
+            [](cairo_t* c) { creditCard(c, "IN", "35 pictures, 132 seconds, one song"); }, 0.45);
     case 20:
-        return withText(plain(tunnel, tunnelAt + "#define TRAVEL 5.0\n#define TWIST -0.4\n"),
-                        [](cairo_t* c) { verdictCard(c, "NEI", "to the end of the show?"); }, 0.6);
+        return withText(
+            plain(tunnel, tunnelAt + "#define TRAVEL 5.0\n#define TWIST -0.4\n"),
+            [](cairo_t* c) { verdictCard(c, "NEI", "to the end of the show?"); }, 0.6);
     case 21:
-        return withText(plain(crystals, "#define SCALE 2.5\n#define ROLL 1.0\n"),
-                        [](cairo_t* c) { creditCard(c, "GREETINGS", "to every party and every compo crew"); }, 0.5);
+        return withText(
+            plain(crystals, "#define SCALE 2.5\n#define ROLL 1.0\n"),
+            [](cairo_t* c) { creditCard(c, "GREETINGS", "to every party and every compo crew"); },
+            0.5);
     case 22:
-        return withText(plain(crystals, "#define SCALE 4.5\n#define ROLL 2.0\n"),
-                        [](cairo_t* c) { creditCard(c, "AND TO YOU", "coders, musicians, pixel folk, organisers"); }, 0.5);
+        return withText(
+            plain(crystals, "#define SCALE 4.5\n#define ROLL 2.0\n"),
+            [](cairo_t* c) {
+                creditCard(c, "AND TO YOU", "coders, musicians, pixel folk, organisers");
+            },
+            0.5);
     case 23:
-        return withText(plain(tunnel, tunnelAt + "#define TRAVEL 2.0\n#define TWIST 0.2\n"),
-                        [](cairo_t* c) { verdictCard(c, "JA", "to real time"); }, 0.55);
+        return withText(
+            plain(tunnel, tunnelAt + "#define TRAVEL 2.0\n#define TWIST 0.2\n"),
+            [](cairo_t* c) { verdictCard(c, "JA", "to real time"); }, 0.55);
     case 24:
-        return withText(plain(tunnel, tunnelAt + "#define TRAVEL 3.3\n#define TWIST -0.2\n"),
-                        [](cairo_t* c) { verdictCard(c, "JA", "to small files"); }, 0.55);
+        return withText(
+            plain(tunnel, tunnelAt + "#define TRAVEL 3.3\n#define TWIST -0.2\n"),
+            [](cairo_t* c) { verdictCard(c, "JA", "to small files"); }, 0.55);
     case 25:
-        return withText(plain(blobs, "#define SEED 3.0\n#define EYE vec3(3.0, 1.0, -4.0)\n#define ROLL -0.1\n"),
-                        [](cairo_t* c) { verdictCard(c, "JA", "to white flashes"); }, 0.55);
+        return withText(
+            plain(blobs, "#define SEED 3.0\n#define EYE vec3(3.0, 1.0, -4.0)\n#define ROLL -0.1\n"),
+            [](cairo_t* c) { verdictCard(c, "JA", "to white flashes"); }, 0.55);
     case 26:
-        return withText(plain(blobs, "#define SEED 5.0\n#define EYE vec3(-3.0, 2.0, -4.0)\n#define ROLL 0.1\n"),
-                        [](cairo_t* c) { verdictCard(c, "JA", "to the big screen"); }, 0.55);
+        return withText(
+            plain(blobs, "#define SEED 5.0\n#define EYE vec3(-3.0, 2.0, -4.0)\n#define ROLL 0.1\n"),
+            [](cairo_t* c) { verdictCard(c, "JA", "to the big screen"); }, 0.55);
     case 27:
-        return withText(plain(kaleidoscope, "#define ROLL 0.3\n#define FOLDS 6.0\n#define FOLD 0.55\n"),
-                        [](cairo_t* c) { verdictCard(c, "JA", "to the party"); }, 0.5);
+        return withText(
+            plain(kaleidoscope, "#define ROLL 0.3\n#define FOLDS 6.0\n#define FOLD 0.55\n"),
+            [](cairo_t* c) { verdictCard(c, "JA", "to the party"); }, 0.5);
     case 28:
-        return withText(plain(kaleidoscope, "#define ROLL 0.6\n#define FOLDS 10.0\n#define FOLD 0.7\n"),
-                        [](cairo_t* c) { verdictCard(c, "JA", "to the next one"); }, 0.5);
+        return withText(
+            plain(kaleidoscope, "#define ROLL 0.6\n#define FOLDS 10.0\n#define FOLD 0.7\n"),
+            [](cairo_t* c) { verdictCard(c, "JA", "to the next one"); }, 0.5);
     case 29:
-        return withText(plain(horizon, "#define HORIZON 0.1\n#define SUN_X 0.0\n#define TRAVEL 0.5\n"),
-                        [](cairo_t* c) { endTitle(c); }, 0.8);
+        return withText(
+            plain(horizon, "#define HORIZON 0.1\n#define SUN_X 0.0\n#define TRAVEL 0.5\n"),
+            [](cairo_t* c) { endTitle(c); }, 0.8);
     case 30:
         return flicker(true);
     case 31:
         return flicker(false);
     case 32:
-        return withText(plain(julia, "#define ROLL 0.0\n#define ZOOM 1.1\n#define CENTER vec2(0.0)\n"
-                                     "#define JULIA true\n#define SEED vec2(-0.8, 0.156)\n"
-                                     "#define TRAP vec2(0.3, 0.0)\n#define PHASE 2.5\n"),
+        return withText(plain(julia,
+                              "#define ROLL 0.0\n#define ZOOM 1.1\n#define CENTER vec2(0.0)\n"
+                              "#define JULIA true\n#define SEED vec2(-0.8, 0.156)\n"
+                              "#define TRAP vec2(0.3, 0.0)\n#define PHASE 2.5\n"),
                         [](cairo_t* c) { signature(c, "PELVARO  /  FAST-INTRO"); });
     case 33:
         return plain(city, "#define EYE vec3(0.0, 5.0, 0.0)\n#define ROLL -0.15\n");

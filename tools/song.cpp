@@ -33,16 +33,16 @@ struct Note {
 };
 
 // Four bars over the verse's chords, then the answer to them.
-const std::vector<Note> call{{0, 0.5, 69},  {0.5, 0.5, 72}, {1, 1, 76},    {2, 0.5, 74},
-                             {2.5, 0.5, 72}, {3, 1, 76},    {4, 1.5, 77},  {5.5, 0.5, 76},
-                             {6, 1, 72},    {7, 1, 69},    {8, 1, 79},    {9, 0.5, 76},
-                             {9.5, 0.5, 79}, {10, 1, 81},   {11, 1, 79},   {12, 1.5, 74},
-                             {13.5, 0.5, 71}, {14, 1, 74},  {15, 1, 76}};
-const std::vector<Note> answer{{0, 0.5, 72},  {0.5, 0.5, 76}, {1, 1.5, 81},  {2.5, 0.5, 79},
-                               {3, 1, 76},    {4, 0.5, 77},  {4.5, 0.5, 81}, {5, 1.5, 84},
-                               {6.5, 0.5, 81}, {7, 1, 77},   {8, 1, 76},    {9, 1, 79},
-                               {10, 1, 84},   {11, 0.5, 83}, {11.5, 0.5, 79}, {12, 1.5, 83},
-                               {13.5, 0.5, 81}, {14, 1, 79}, {15, 1, 74}};
+const std::vector<Note> call{{0, 0.5, 69},    {0.5, 0.5, 72}, {1, 1, 76},   {2, 0.5, 74},
+                             {2.5, 0.5, 72},  {3, 1, 76},     {4, 1.5, 77}, {5.5, 0.5, 76},
+                             {6, 1, 72},      {7, 1, 69},     {8, 1, 79},   {9, 0.5, 76},
+                             {9.5, 0.5, 79},  {10, 1, 81},    {11, 1, 79},  {12, 1.5, 74},
+                             {13.5, 0.5, 71}, {14, 1, 74},    {15, 1, 76}};
+const std::vector<Note> answer{{0, 0.5, 72},    {0.5, 0.5, 76}, {1, 1.5, 81},    {2.5, 0.5, 79},
+                               {3, 1, 76},      {4, 0.5, 77},   {4.5, 0.5, 81},  {5, 1.5, 84},
+                               {6.5, 0.5, 81},  {7, 1, 77},     {8, 1, 76},      {9, 1, 79},
+                               {10, 1, 84},     {11, 0.5, 83},  {11.5, 0.5, 79}, {12, 1.5, 83},
+                               {13.5, 0.5, 81}, {14, 1, 79},    {15, 1, 74}};
 
 double at(double beat) {
     return beatSeconds(beat);
@@ -105,8 +105,7 @@ struct Mix {
     }
 
     // `progression` from `from` to `to`, one chord every `length` beats.
-    const Chord& chordAt(const std::vector<Chord>& progression, int from, double beat,
-                         int length) {
+    const Chord& chordAt(const std::vector<Chord>& progression, int from, double beat, int length) {
         const int index = int((beat - from) / length) % int(progression.size());
         return progression[size_t(index)];
     }

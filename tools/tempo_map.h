@@ -12,8 +12,8 @@ struct TempoSegment {
 };
 
 // The show's window thresholds, where the timeline changes what it shows.
-constexpr std::array<int, 18> windowThresholds{1288,  3915,  19570, 23396,  39085,  42943,
-                                               58593, 62460, 78129, 81970,  101966, 105871,
+constexpr std::array<int, 18> windowThresholds{1288,   3915,   19570,  23396,  39085,  42943,
+                                               58593,  62460,  78129,  81970,  101966, 105871,
                                                109831, 113681, 117593, 121495, 126863, 129296};
 
 // From the show's start to the end title, in order, each starting where the last one ended.

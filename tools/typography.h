@@ -9,9 +9,9 @@
 #include <string>
 
 struct Type {
-    const char* font;      // a pango font description without its size
-    double size;           // pixels, in the drawing's units
-    double tracking = 0;   // extra space between letters, in pixels
+    const char* font;    // a pango font description without its size
+    double size;         // pixels, in the drawing's units
+    double tracking = 0; // extra space between letters, in pixels
 };
 
 namespace type {

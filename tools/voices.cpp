@@ -82,8 +82,7 @@ size_t frameOf(double seconds) {
 }
 
 // Calls `sample(t)` for every frame from `at` for `seconds`, adding its left and right values.
-template <typename Sample>
-void render(Stereo& out, double at, double seconds, Sample sample) {
+template <typename Sample> void render(Stereo& out, double at, double seconds, Sample sample) {
     const size_t first = frameOf(at);
     const size_t last = std::min(out.left.size(), first + frameOf(seconds));
     for (size_t frame = first; frame < last; ++frame) {

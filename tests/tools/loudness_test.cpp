@@ -51,7 +51,8 @@ TEST(Limit, HoldsPeaksUnderTheCeilingAndLeavesQuietPassagesAlone) {
         audio.left[i] *= 5; // a full-scale second half
     limit(audio, 0.5);
     EXPECT_LE(samplePeak(audio), 0.5 + 1e-6);
-    EXPECT_EQ(audio.right[1000], float(0.2 * std::sin(2 * std::numbers::pi * 100 * 1000 / sampleRate)));
+    EXPECT_EQ(audio.right[1000],
+              float(0.2 * std::sin(2 * std::numbers::pi * 100 * 1000 / sampleRate)));
 }
 
 } // namespace

@@ -40,8 +40,8 @@ TEST_P(PngFile, DecodesToTheSamePixels) {
 INSTANTIATE_TEST_SUITE_P(Kinds, PngFile, testing::Values(Kind{false, 24}, Kind{true, 32}));
 
 TEST(PngFile, CannotBeWrittenIntoAMissingFolder) {
-    EXPECT_FALSE(writePng("/nonexistent/folder/picture.png", Image{2, std::vector<uint8_t>(16)},
-                          false));
+    EXPECT_FALSE(
+        writePng("/nonexistent/folder/picture.png", Image{2, std::vector<uint8_t>(16)}, false));
 }
 
 } // namespace

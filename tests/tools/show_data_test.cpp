@@ -80,7 +80,9 @@ TEST(FlickerPair, OneIsLightAndTheOtherDark) {
 
 class Soundtrack : public testing::Test {
 protected:
-    static void SetUpTestSuite() { decoded = new DecodedAudio(decodeMp3(SHOW_FOLDER "/soundtrack.mp3")); }
+    static void SetUpTestSuite() {
+        decoded = new DecodedAudio(decodeMp3(SHOW_FOLDER "/soundtrack.mp3"));
+    }
     static void TearDownTestSuite() { delete decoded; }
     static Stereo stereo() {
         Stereo audio;
