@@ -24,15 +24,3 @@ double beatSeconds(double beat) {
     }
     return 0;
 }
-
-double beatAt(double ms) {
-    double first = 0;
-    const auto& segments = tempoSegments();
-    for (const TempoSegment& segment : segments) {
-        const double period = double(segment.endMs - segment.startMs) / segment.beats;
-        if (ms < segment.endMs || &segment == &segments.back())
-            return first + (ms - segment.startMs) / period;
-        first += segment.beats;
-    }
-    return 0;
-}

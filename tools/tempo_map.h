@@ -22,6 +22,3 @@ const std::vector<TempoSegment>& tempoSegments();
 // The time of a beat, in seconds; beat 0 is the show's start, and fractions fall proportionally
 // inside their segment. Beats past the last segment go on at its tempo.
 double beatSeconds(double beat);
-
-// The beat at which a time in milliseconds falls, with its fraction.
-double beatAt(double ms);

@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 namespace {
 
 class OnABeat : public testing::TestWithParam<int> {};
 
 TEST_P(OnABeat, FallsOnAWholeBeat) {
-    const double beat = beatAt(GetParam());
-    EXPECT_NEAR(beat, std::round(beat), 1e-9);
-    EXPECT_NEAR(beatSeconds(std::round(beat)) * 1000, GetParam(), 1e-6);
+    int beat = 0;
+    while (beatSeconds(beat + 1) * 1000 <= GetParam() + 0.5)
+        ++beat;
+    EXPECT_NEAR(beatSeconds(beat) * 1000, GetParam(), 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowThresholds, OnABeat, testing::ValuesIn(windowThresholds));
@@ -44,7 +44,8 @@ TEST(TempoSegments, KeepNearOneHundredAndTwentyTwoBeatsAMinute) {
 TEST(TempoSegments, PlaceFractionsOfABeatInsideTheirSegment) {
     // Scene 2 starts at 23396 ms on beat 48 and lasts 32 beats of 15689/32 ms.
     EXPECT_NEAR(beatSeconds(48.5) * 1000, 23396 + 15689.0 / 64, 1e-6);
-    EXPECT_NEAR(beatAt(23396 + 15689.0 / 64), 48.5, 1e-9);
+    // The tempo of the last segment goes on past its end.
+    EXPECT_NEAR(beatSeconds(264) * 1000, 129296 + 2433.0 / 5, 1e-6);
 }
 
 } // namespace
