@@ -82,13 +82,17 @@ size_t frameOf(double seconds) {
 }
 
 // Calls `sample(t)` for every frame from `at` for `seconds`, adding its left and right values.
+// The last 5 ms fade out, so that a sound cut short does not click.
 template <typename Sample> void render(Stereo& out, double at, double seconds, Sample sample) {
     const size_t first = frameOf(at);
-    const size_t last = std::min(out.left.size(), first + frameOf(seconds));
+    const size_t end = first + frameOf(seconds);
+    const size_t last = std::min(out.left.size(), end);
+    const double fade = 0.005 * sampleRate;
     for (size_t frame = first; frame < last; ++frame) {
         const auto [l, r] = sample(double(frame - first) / sampleRate);
-        out.left[frame] += float(l);
-        out.right[frame] += float(r);
+        const double gain = std::min(1.0, double(end - frame) / fade);
+        out.left[frame] += float(l * gain);
+        out.right[frame] += float(r * gain);
     }
 }
 
@@ -113,7 +117,7 @@ void mixInto(Stereo& to, const Stereo& from, float gain) {
 void addKick(Stereo& out, double at, float gain) {
     double phase = 0;
     Noise noise{17};
-    render(out, at, 0.6, [&](double t) {
+    render(out, at, 1.0, [&](double t) {
         phase += (46 + 120 * std::exp(-t / 0.035)) / sampleRate;
         const double body = std::sin(2 * pi * phase) * std::exp(-t / 0.32);
         const double click = noise.next() * std::exp(-t / 0.002) * 0.5;
