@@ -116,12 +116,10 @@ float map(vec3 p) {
                   true};
 
 const Shader sponge{R"(
-vec3 trapColour;
 float map(vec3 p) {
     p.xz *= rot(TURN);
     p.xy *= rot(TILT);
     float s = 1.0;
-    float trap = 1e9;
     for (int i = 0; i < 5; i++) {
         p = abs(p);
         if (p.x < p.y) p.xy = p.yx;
@@ -130,9 +128,7 @@ float map(vec3 p) {
         p = p * 3.0 - vec3(2.0, 2.0, 2.0) * FOLD;
         if (p.z < -1.0 * FOLD) p.z += 2.0 * FOLD;
         s *= 3.0;
-        trap = min(trap, length(p) / s);
     }
-    trapColour = vec3(trap);
     vec3 q = abs(p) - 1.0;
     return (length(max(q, 0.0)) + min(max(q.x, max(q.y, q.z)), 0.0)) / s;
 }
@@ -147,9 +143,10 @@ float map(vec3 p) {
     if (t > 0.0) {
         vec3 h = eye + rd * t;
         vec3 n = normalAt(h);
-        map(h);
-        float tint = fract(trapColour.x * 8.0);
-        c = light(h, n, rd, ramp(0.2 + 0.75 * tint), 0.5);
+        // The deeper a hole, the hotter it glows.
+        float depth = 1.0 - occlusion(h, n);
+        c = light(h, n, rd, mix(INDIGO * 1.5, MAGENTA, 0.25), 0.5);
+        c += mix(MAGENTA, ORANGE, depth) * 2.2 * depth * depth;
         c = mix(c, sky(rd) * 0.5, 1.0 - exp(-t * 0.05));
     }
     colour = vec4(tone(c) * vignette(p) + grain(pixel), 1.0);
