@@ -70,6 +70,18 @@ TEST(SlideInPicture, IsClearAroundAndOpaqueInside) {
         EXPECT_EQ(decoded.at(i, i)[3], 255) << "diagonal at " << i;
 }
 
+// Shown alone over the white clear colour in scene 5, the badge needs a dark edge of its own.
+TEST(SlideInPicture, HasADarkRingThatHoldsItAgainstWhite) {
+    const Decoded decoded(7);
+    ASSERT_EQ(decoded.picture.bitsPerPixel, 32);
+    int dark = 0;
+    for (uint32_t x = 60; x < 200; ++x) {
+        const uint8_t* p = decoded.at(x, 512);
+        dark += p[3] == 255 && p[0] + p[1] + p[2] < 90;
+    }
+    EXPECT_GT(dark, 40);
+}
+
 TEST(FlickerPair, OneIsLightAndTheOtherDark) {
     const Decoded light(30);
     const Decoded dark(31);
