@@ -138,6 +138,17 @@ struct Mix {
     }
 
     // The notes of `notes` from its beat `skip` on, played from `from` until `to`.
+    // Sixteenths up and down the chord an octave above the pads: the sequencer's pulse.
+    void arpeggio(const std::vector<Chord>& progression, int from, int to, float gain) {
+        constexpr int order[8] = {0, 1, 2, 3, 2, 1, 2, 3};
+        for (int step = 0; step < (to - from) * 4; ++step) {
+            const double beat = from + step / 4.0;
+            const Chord& chord = chordAt(progression, from, beat, 4);
+            const int note = chord.voicing[size_t(order[step % 8])] + 12;
+            addChord(chords, at(beat), 0.07, {note}, gain, 0.8, 0.002, 0.07);
+        }
+    }
+
     void melody(const std::vector<Note>& notes, int from, int to, int transpose, float gain,
                 int skip = 0) {
         for (const Note& note : notes) {
@@ -214,6 +225,7 @@ Stereo renderSong() {
     // Scene 3: the bridge, a flicker, a fill.
     m.downbeat(88);
     m.groove(bridge, 88, 108, true);
+    m.arpeggio(bridge, 88, 108, 0.16f);
     m.downbeat(108);
     m.flicker(Am, Em, 108, 114);
     m.groove({F}, 114, 117, true);
@@ -249,6 +261,8 @@ Stereo renderSong() {
         const int from = 207 + 8 * pair;
         m.downbeat(from, 0.25f);
         m.groove(closing[size_t(pair)], from, from + 8, pair >= 3);
+        if (pair < 3)
+            m.arpeggio(closing[size_t(pair)], from, from + 8, 0.14f);
     }
     m.melody(call, 231, 247, 0, 0.18f);
     m.downbeat(247);
