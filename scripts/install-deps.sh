@@ -9,7 +9,7 @@ packages=(
     libxrandr-dev libx11-dev libxfixes-dev
     libgtest-dev googletest
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xdotool
-    x11-xkb-utils xkb-data fonts-dejavu-core fonts-dejavu-extra
+    x11-xkb-utils xkb-data fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
 )
 
 missing=()
