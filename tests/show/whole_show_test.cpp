@@ -2,6 +2,7 @@
 // time, label and effect states recorded as the host swaps it.
 #include "host/demo_system.h"
 #include "platform/headless/control.h"
+#include "resources/resource.h"
 #include "show/show_clock.h"
 #include "show/slide_in.h"
 #include "show/timeline.h"
@@ -147,6 +148,7 @@ protected:
             headless::setClockNanoseconds(showStartNs +
                                           pacing(static_cast<int64_t>(frames.size())));
         });
+        headless::scriptDialog({headless::clickControl(startButton)});
         return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
     }
 
