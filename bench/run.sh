@@ -143,6 +143,13 @@ for size in 640x480 1440x1080; do
     rm -f "$runs/frames.bgra"
 done
 
+# Real time: the whole show captured at 60 frames a second, against the show's own 132 seconds.
+echo "Capture in real time..."
+hyperfine -N -r 1 --export-json "$runs/realtime.json" \
+    "$capture --data . --size 640x480 --fps 60 --out $runs/realtime.mp4" >/dev/null
+jq -r '.results[0].times[]' "$runs/realtime.json" >"$runs/realtime"
+rm -f "$runs/realtime.mp4"
+
 echo "Frame times of the whole show (640x480 windowed, 132 s)..."
 DISPLAY=$display640 "$bin/bench_show" --frame-times "$runs/frame-times.txt" >/dev/null
 grep -v '^#' "$runs/frame-times.txt" | awk '{ print $2 }' | sort -g >"$runs/frame-ms"
@@ -196,10 +203,10 @@ for size in 640x480 1440x1080; do
     # Frames per second, so a ratio of at least 1/1.3 of the encoder's rate is the goal.
     ratio_row "capture-fps-$size" 1 ">=" 0.769 "capture fps $size"
 done
-capture_fps=$(median "$runs/capture-fps-640x480.show")
-row "capture 640x480 vs 60 fps" "$capture_fps" "60" \
-    "$(awk -v a="$capture_fps" 'BEGIN { printf "%.3f", a / 60 }')" "ratio >= 1 (real time)" \
-    "$(verdict "$capture_fps" 60 ">=")"
+realtime=$(median "$runs/realtime")
+row "whole capture 640x480@60 s" "$(printf %.1f "$realtime")" "132 (show)" \
+    "$(awk -v a="$realtime" 'BEGIN { printf "%.3f", a / 132 }')" "ratio < 1 (real time)" \
+    "$(verdict "$realtime" 132 "<")"
 memory_show=$(median "$runs/memory.show")
 memory_reference=$(median "$runs/memory.reference")
 memory_extra=$(awk -v a="$memory_show" -v b="$memory_reference" 'BEGIN { printf "%.2f", (a - b) / 1024 }')
