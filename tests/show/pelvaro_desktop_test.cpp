@@ -3,6 +3,7 @@
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
 #include "tests/show/show_media.h"
+#include "tests/sound/mp3_files.h"
 
 #include <gtest/gtest.h>
 
@@ -199,3 +200,28 @@ TEST_F(PelvaroOnXvfb, WindowedTitleShowsTheFrameRate) {
     EXPECT_GT(rate, 1.0) << title;
     endWithEscape(pelvaro);
 }
+
+// Without any display, DISPLAY unset or naming a server that is not there: the window cannot be
+// made, one line on standard error says why, and the exit code is that of the failed step.
+class PelvaroWithoutDisplay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PelvaroWithoutDisplay, SaysSoOnceAndEndsWithTheWindowsExitCode) {
+    ScratchDirectory folder;
+    ASSERT_TRUE(writeShowMedia(folder.path(), soundtrackSeconds));
+    Child pelvaro({PELVARO_PROGRAM}, GetParam());
+    EXPECT_EQ(pelvaro.readRest(), std::vector<std::string>{});
+    const std::optional<int> status = pelvaro.wait();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    const std::string why = GetParam() == nullptr
+                                ? "DISPLAY is not set"
+                                : std::string("cannot open X display ") + GetParam();
+    EXPECT_EQ(pelvaro.errorLines(),
+              std::vector<std::string>{"pelvaro: no display (" + why +
+                                       "): no window, screen mode or message box"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, PelvaroWithoutDisplay, ::testing::Values(nullptr, ":4242"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param ? "Unreachable" : "Unset");
+                         });
