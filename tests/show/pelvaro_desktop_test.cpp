@@ -162,6 +162,22 @@ TEST_F(PelvaroOnXvfb, PlaysTheTimelineFromItsFirstPicture) {
     EXPECT_EQ(labels.find('\n'), std::string::npos);
 }
 
+// A trace that nobody reads, its pipe closed from the start: the show goes on regardless, past
+// the frames whose labels fill the output's buffer, and ends as usual.
+TEST_F(PelvaroOnXvfb, GoesOnWhenTheReaderOfItsTraceIsGone) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Child pelvaro({"bash", "-c", "set -o pipefail; \"$0\" | true", PELVARO_PROGRAM},
+                  display().c_str());
+
+    XConnection x(display());
+    ASSERT_TRUE(x.open());
+    XWindow window = 0;
+    ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
+    // Ten seconds into the show, several thousand labels on.
+    EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), slot(30)) == 1.0; }));
+    endWithEscape(pelvaro);
+}
+
 TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
     setenv("SDL_AUDIODRIVER", "nonexistent", 1);
     Child pelvaro({PELVARO_PROGRAM}, display().c_str());
