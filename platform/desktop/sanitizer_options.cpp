@@ -1,11 +1,14 @@
 // Programs on the desktop backend under the sanitizer build: a crash must stay the signal it is
 // (the display mode's watchdog relies on it), and the libraries under SDL and GTK keep a few
-// allocations until the process ends, which are not ours.
-// Whole stacks are taken so that those allocations are known by the library that made them.
+// allocations until the process ends, which are not ours. Their stacks stop at GLib's
+// allocator, which keeps no frame pointers: that is where they are known.
+// Stacks of allocations stay the fast kind: the slow unwinder deadlocks when llvmpipe's JIT
+// registers its unwind tables, which it does while holding the unwinder's own lock.
 extern "C" const char* __asan_default_options() {
-    return "handle_segv=0:fast_unwind_on_malloc=0";
+    return "handle_segv=0";
 }
 
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libatk-bridge-2.0.so\n";
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libatk-bridge-2.0.so\n"
+           "leak:libglib-2.0.so\n";
 }

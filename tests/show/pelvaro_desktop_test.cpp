@@ -95,7 +95,7 @@ protected:
         const std::optional<int> status = program.wait();
         ASSERT_TRUE(status) << "the program did not end";
         EXPECT_TRUE(WIFEXITED(*status)) << *status;
-        EXPECT_EQ(WEXITSTATUS(*status), 0);
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << testing::PrintToString(program.errorLines());
     }
 
     static const std::string& display() { return server->display(); }
