@@ -5,14 +5,11 @@
 #include "platform/opengl.h"
 #include "show/show_start.h"
 #include "tests/pictures/png_fixtures.h"
-#include "tests/show/show_media.h"
 #include "tests/show/show_run.h"
-#include "tests/sound/mp3_files.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -281,6 +278,7 @@ TEST_P(BadInputs, ReportsItAsTheSystemDoesAndPlaysTheShowToItsEnd) {
     for (const headless::MessageBoxRecord& box : headless::messageBoxes())
         boxes.push_back(box.caption + ": " + box.text);
     EXPECT_EQ(boxes, input.boxes);
+    ASSERT_FALSE(run.labels.empty());
     EXPECT_EQ(distinctLabels(run.labels), showLabels);
     EXPECT_GT(run.lastShowMs, 132000u);
     EXPECT_EQ(run.labels.back(), "") << "the last frame only ends the show";
