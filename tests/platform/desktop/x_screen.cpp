@@ -7,7 +7,19 @@
 
 #include <regex>
 
-XConnection::XConnection(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
+namespace {
+
+// Windows come and go while a test looks at them: a request about one that has just gone is no
+// failure, where Xlib's own handler would end the test's process.
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
+XConnection::XConnection(const std::string& name) : display(XOpenDisplay(name.c_str())) {
+    XSetErrorHandler(ignoreError);
+}
 
 XConnection::~XConnection() {
     if (display != nullptr)
