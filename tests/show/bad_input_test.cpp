@@ -263,7 +263,7 @@ TEST_P(BadInputs, ReportsItAsTheSystemDoesAndPlaysTheShowToItsEnd) {
     resetPeakMemory();
     bool first = true;
     const ShowRun run =
-        playShow([] { return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }, steady(5),
+        playShow([] { return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }, steady(2),
                  [&] {
                      if (first && input.atFirstFrame)
                          input.atFirstFrame();

@@ -38,7 +38,7 @@ TEST_F(ShowRuns, FiftyShowsAtRandomFrameTimesGiveTheSameLabels) {
 
 // What the host and the show keep for the run's life stays in place, as in the program.
 TEST_F(ShowRuns, SmallSlowShowPlaysToItsEnd) {
-    const ShowRun show = playShow([] { return runShowAt(64, 48); }, steady(4));
+    const ShowRun show = playShow([] { return runShowAt(64, 48); }, steady(2));
     EXPECT_EQ(show.exitCode, 0);
     EXPECT_EQ(distinctLabels(show.labels), showLabels);
     EXPECT_GT(show.lastShowMs, 132000u);
