@@ -88,6 +88,14 @@ GLint textureWidth(int slot) {
     return width;
 }
 
+// AddressSanitizer holds freed memory back and keeps shadow memory of its own: the process's
+// peak says nothing of the show's there.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
 constexpr uint32_t bigSide = 16384;
 constexpr size_t mib = 1 << 20;
 
@@ -283,7 +291,7 @@ TEST_P(BadInputs, ReportsItAsTheSystemDoesAndPlaysTheShowToItsEnd) {
     EXPECT_GT(run.lastShowMs, 132000u);
     EXPECT_EQ(run.labels.back(), "") << "the last frame only ends the show";
     EXPECT_EQ(headless::audioSamples().empty(), !input.music);
-    if (input.peakGrowth != 0) {
+    if (input.peakGrowth != 0 && !underAddressSanitizer) {
         EXPECT_LE(peak - before, input.peakGrowth) << "peak " << (peak - before) / mib << " MiB";
     }
 }
