@@ -260,23 +260,32 @@ std::vector<BadInput> badInputs() {
     return inputs;
 }
 
+int entry() {
+    return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
 class BadInputs : public ShowFolderTest, public ::testing::WithParamInterface<BadInput> {};
 
 TEST_P(BadInputs, ReportsItAsTheSystemDoesAndPlaysTheShowToItsEnd) {
     const BadInput& input = GetParam();
     if (input.name == "UnreadableSoundtrack" && geteuid() == 0)
         GTEST_SKIP() << "root reads a file without read permission";
+    const bool measured = input.peakGrowth != 0 && !underAddressSanitizer;
+    if (measured) {
+        // A first show with the good media loads and compiles all that OpenGL keeps.
+        ASSERT_EQ(playShow(entry, steady(2)).exitCode, 0);
+        forgetShow();
+        headless::reset();
+    }
     input.spoil(folder());
     const size_t before = statusBytes("VmRSS:");
     resetPeakMemory();
     bool first = true;
-    const ShowRun run =
-        playShow([] { return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }, steady(2),
-                 [&] {
-                     if (first && input.atFirstFrame)
-                         input.atFirstFrame();
-                     first = false;
-                 });
+    const ShowRun run = playShow(entry, steady(2), [&] {
+        if (first && input.atFirstFrame)
+            input.atFirstFrame();
+        first = false;
+    });
     const size_t peak = statusBytes("VmHWM:");
 
     EXPECT_EQ(run.exitCode, 0);
@@ -291,7 +300,7 @@ TEST_P(BadInputs, ReportsItAsTheSystemDoesAndPlaysTheShowToItsEnd) {
     EXPECT_GT(run.lastShowMs, 132000u);
     EXPECT_EQ(run.labels.back(), "") << "the last frame only ends the show";
     EXPECT_EQ(headless::audioSamples().empty(), !input.music);
-    if (input.peakGrowth != 0 && !underAddressSanitizer) {
+    if (measured) {
         EXPECT_LE(peak - before, input.peakGrowth) << "peak " << (peak - before) / mib << " MiB";
     }
 }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +196,20 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
     EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), slotGrey) == 1.0; }));
     EXPECT_EQ(x.findWindow(soundCaption), 0u) << "one box only: the soundtrack itself opens";
     endWithEscape(pelvaro);
+}
+
+// SIGTERM while the sound box waits for its viewer: the box goes, and the run ends as after
+// the window's close request.
+TEST_F(PelvaroOnXvfb, SigtermDuringTheSoundBoxEndsTheRun) {
+    setenv("SDL_AUDIODRIVER", "nonexistent", 1);
+    Child pelvaro({PELVARO_PROGRAM}, display().c_str());
+    XConnection x(display());
+    ASSERT_TRUE(x.open());
+    ASSERT_TRUE(eventually([&] { return x.findWindow(soundCaption) != 0; }));
+    pelvaro.signal(SIGTERM);
+    const std::optional<int> status = pelvaro.wait();
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
 TEST_F(PelvaroOnXvfb, WindowedTitleShowsTheFrameRate) {
