@@ -1,4 +1,6 @@
 #include "host/demo_system.h"
+#include "host/setup_dialog.h"
+#include "resources/resource.h"
 
 #include <cstdio>
 #include <new>
@@ -58,9 +60,15 @@ int32_t DemoSystem::run() {
     }
     if (showCommandLineHelp(commandLineText))
         return -1;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (showSetupDialog) {
+        DialogBoxParamA(instance, MAKEINTRESOURCEA(setupDialogTemplate), nullptr, setupDialogProc,
+                        0);
+        // The quit message that ended the dialog is still queued: it must not end the loop.
+        PeekMessageA(&lastMessage, nullptr, 0, 0, PM_REMOVE);
+    }
     if (!running)
         return -1;
-    HINSTANCE instance = GetModuleHandleA(nullptr);
     if (int32_t failure = openWindow(instance))
         return failure;
     readCounterFrequency();

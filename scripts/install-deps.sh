@@ -9,7 +9,8 @@ packages=(
     libxrandr-dev libx11-dev libxfixes-dev
     libgtest-dev googletest
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xdotool
-    x11-xkb-utils xkb-data fonts-dejavu-core
+    x11-xkb-utils xkb-data fonts-dejavu-core fonts-liberation2
+    libcairo2-dev libpango1.0-dev
     valgrind util-linux
 )
 

@@ -12,8 +12,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         MessageBoxA(nullptr, "Not enough memory to start.", "ERROR!", MB_OK | MB_ICONWARNING);
         return -1;
     }
-    // The setup dialog is not in yet: the run goes straight to the window.
-    demoSystem->showSetupDialog = 0;
+    demoSystem->showSetupDialog = 1;
     demoSystem->initCallback = showStart;
     demoSystem->frameCallback = showFrame;
     return demoSystem->run();

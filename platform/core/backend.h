@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/opengl.h"
+#include "platform/resources.h"
 #include "platform/win32.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@ namespace backend {
 
 struct NativeWindow;
 struct NativeContext;
+struct NativeDialog;
 
 // A pixel format the backend can give a window.
 struct PixelFormat {
@@ -47,6 +49,18 @@ LONG changeDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel);
 void restoreDisplayMode();
 void setCursorVisible(bool visible);
 
+// A modal dialog laid out from its template, with one native control per item, in the
+// template's order; hidden until showDialog. Null when no dialog can be shown. Clicks on a
+// control arrive as BM_CLICK posted to it, keys as key messages posted to the dialog, and the
+// close request as WM_CLOSE.
+NativeDialog* createDialog(HWND dialog, const DialogTemplate& layout,
+                           const std::vector<HWND>& controls);
+void showDialog(NativeDialog* dialog);
+void destroyDialog(NativeDialog* dialog);
+// The control at this place in the template shows this check state, or takes the keyboard.
+void showCheck(NativeDialog* dialog, size_t control, UINT state);
+void showFocus(NativeDialog* dialog, size_t control);
+
 // Blocks until dismissed; returns the button pressed (IDOK ...) or 0 when no box can be shown.
 int messageBox(HWND owner, const char* text, const char* caption, UINT type);
 
@@ -73,6 +87,23 @@ void postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 WNDPROC windowProcedure(HWND window);
 
 // A modal loop such as a dialog's: dispatches messages until it takes WM_QUIT, which it leaves
-// queued for the caller's own loop, as the platform does.
+// queued for the caller's own loop, as the platform does. Keys meant for an open dialog go to
+// the dialog manager instead.
 void runModalLoop();
+
+// The dialog manager's keyboard: true when the message was a key for an open dialog, which it
+// has handled (Escape, Return, Tab, Space, mnemonics, Alt+F4).
+bool dialogKey(const MSG& message);
+
+// A resource of the program, or null.
+const Resource* findResource(LPCSTR type, LPCSTR name);
+
+// A bitmap resource's pixels as RGB rows, top row first; empty when the data is not a bitmap
+// the layer reads (16 or 32 bits with colour masks).
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+Pixels bitmapPixels(LPCSTR name);
 } // namespace platform

@@ -43,7 +43,8 @@ void runModalLoop() {
             PostQuitMessage(static_cast<int>(message.wParam));
             return;
         }
-        DispatchMessageA(&message);
+        if (!dialogKey(message))
+            DispatchMessageA(&message);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/core/backend.h"
 
+#include <memory>
 #include <string>
 
 struct HDC__ {
@@ -22,8 +23,13 @@ struct HWND__ {
     int clientWidth = 0;
     int clientHeight = 0;
     bool visible = false;
-    backend::NativeWindow* native = nullptr;
+    backend::NativeWindow* native = nullptr; // null for a dialog and its controls
     HDC__ deviceContext;
+    // Set for the platform's own windows (dialogs, controls) instead of a registered class.
+    WNDPROC procedure = nullptr;
+    HWND parent = nullptr;
+    int controlId = 0;
+    UINT checkState = BST_UNCHECKED;
 };
 
 struct HGLRC__ {
@@ -36,6 +42,10 @@ namespace platform {
 const std::vector<HWND>& liveWindows();
 bool isWindow(HWND window);
 HWND focusedWindow();
+
+// Keeps a window whose native side is not a window of its own, as a dialog's and its controls'
+// are; DestroyWindow ends it like any other.
+HWND adoptWindow(std::unique_ptr<HWND__> window);
 
 // Destroys every window, unregisters every class, empties the queue and shows the cursor: the
 // records of a process just started.

@@ -79,8 +79,15 @@ HWND focusedWindow() {
 WNDPROC windowProcedure(HWND window) {
     if (!isWindow(window))
         return nullptr;
+    if (window->procedure != nullptr)
+        return window->procedure;
     auto found = classes().find(classKey(window->className.c_str()));
     return found == classes().end() ? nullptr : found->second.procedure;
+}
+
+HWND adoptWindow(std::unique_ptr<HWND__> window) {
+    windows.push_back(window.release());
+    return windows.back();
 }
 
 } // namespace platform
@@ -180,7 +187,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
     windows.erase(std::find(windows.begin(), windows.end(), window));
     if (focus == window)
         focus = nullptr;
-    backend::destroyWindow(window->native);
+    if (window->native != nullptr)
+        backend::destroyWindow(window->native);
     delete window;
     return TRUE;
 }

@@ -6,6 +6,8 @@
 
 #include <X11/Xlib.h>
 
+typedef struct _GtkWindow GtkWindow;
+
 namespace desktop {
 
 // The layer's own connection to the X server, or null when there is none; the first failure
@@ -25,5 +27,11 @@ HWND windowForId(unsigned id);
 Window topXWindow();
 // Gives the keyboard back to the newest visible window of ours, as after a box.
 void focusTopWindow();
+
+// The open dialog's own window, or null when the handle is not that dialog.
+GtkWindow* dialogWindow(HWND dialog);
+// While a dialog is open, runs GTK's pending events (first waiting for one, if asked) and
+// returns true; false when no dialog is open.
+bool pumpDialog(bool wait);
 
 } // namespace desktop

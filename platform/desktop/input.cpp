@@ -83,7 +83,7 @@ void postKey(const SDL_KeyboardEvent& event) {
 namespace backend {
 
 void pumpEvents() {
-    if (!desktop::videoReady())
+    if (desktop::pumpDialog(false) || !desktop::videoReady())
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -96,6 +96,9 @@ void pumpEvents() {
 }
 
 void waitEvents() {
+    // Whatever a dialog's viewer does arrives through GTK.
+    if (desktop::pumpDialog(true))
+        return;
     // A short limit: messages posted by the program itself do not wake SDL.
     if (desktop::videoReady())
         SDL_WaitEventTimeout(nullptr, 50);

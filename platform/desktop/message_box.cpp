@@ -89,15 +89,20 @@ gboolean takeFocus(GtkWidget* widget, GdkEvent*, gpointer) {
 }
 
 // Above our newest window, even a fullscreen one: a window manager keeps a transient window
-// over the one it belongs to.
-void stayAbove(GtkWidget* dialog) {
+// over the one it belongs to. A box owned by a dialog belongs to the dialog.
+void stayAbove(GtkWidget* dialog, HWND owner) {
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-    const Window owner = desktop::topXWindow();
-    if (owner == 0)
+    if (GtkWindow* ownerDialog = desktop::dialogWindow(owner)) {
+        gtk_window_set_transient_for(GTK_WINDOW(dialog), ownerDialog);
+        gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
+        return;
+    }
+    const Window top = desktop::topXWindow();
+    if (top == 0)
         return;
     gtk_widget_realize(dialog);
     GdkWindow* window = gtk_widget_get_window(dialog);
-    XSetTransientForHint(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), owner);
+    XSetTransientForHint(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), top);
 }
 
 // A box open when SIGINT or SIGTERM comes is closed as if by its viewer, so that the signal
@@ -112,7 +117,7 @@ gboolean closeOnEndingSignal(gpointer dialog) {
 
 namespace backend {
 
-int messageBox(HWND, const char* text, const char* caption, UINT type) {
+int messageBox(HWND owner, const char* text, const char* caption, UINT type) {
     if (!desktop::gtkReady()) {
         printInstead(text, caption);
         return 0;
@@ -129,7 +134,7 @@ int messageBox(HWND, const char* text, const char* caption, UINT type) {
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons.first.id);
     gtk_window_set_deletable(GTK_WINDOW(dialog), buttons.onClose != 0);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
-    stayAbove(dialog);
+    stayAbove(dialog, owner);
     g_signal_connect(dialog, "map-event", G_CALLBACK(takeFocus), nullptr);
 
     const guint watch = g_timeout_add(50, closeOnEndingSignal, dialog);
@@ -145,7 +150,10 @@ int messageBox(HWND, const char* text, const char* caption, UINT type) {
     // Let the box's window go from the screen before the caller goes on.
     while (gtk_events_pending())
         gtk_main_iteration();
-    desktop::focusTopWindow();
+    if (GtkWindow* ownerDialog = desktop::dialogWindow(owner))
+        gtk_window_present(ownerDialog);
+    else
+        desktop::focusTopWindow();
     return answer;
 }
 

@@ -32,6 +32,17 @@ void postToWindow(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 
 // input; without one, waiting with an empty queue is a scripting fault and aborts the test.
 void onIdleWait(std::function<void()> handler);
 
+// Dialogs are answered by a script: each time a dialog's modal loop waits for input, it takes
+// the next step (an idle handler, if set, answers instead). Without a step left, waiting is a
+// scripting fault as above.
+using DialogStep = std::function<void(HWND dialog)>;
+DialogStep clickControl(int id);
+DialogStep pressDialogKey(WPARAM virtualKey, bool alt = false); // down, then up
+DialogStep closeDialog();                                       // the close box
+void scriptDialog(std::vector<DialogStep> steps);
+// Every dialog shown so far, oldest first.
+const std::vector<HWND>& dialogsShown();
+
 // Message boxes are recorded, not shown. The handler, if any, runs while the box is "open" (it
 // may move the clock, say) and gives the button pressed; without one every box answers IDOK.
 struct MessageBoxRecord {
@@ -78,6 +89,7 @@ struct WindowState {
     int x, y, width, height;
     int clientWidth, clientHeight;
     bool visible;
+    int controlId; // a dialog's control; its place and size are in dialog units
 };
 std::vector<HWND> windows();
 WindowState windowState(HWND window);

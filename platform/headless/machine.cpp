@@ -28,6 +28,9 @@ struct Machine {
     int64_t pinnedCounter = 0;
     std::deque<Input> input;
     std::function<void()> idleHandler;
+    std::deque<DialogStep> dialogScript;
+    std::vector<HWND> dialogs;
+    std::vector<HWND> openDialogs; // the newest last
     std::vector<MessageBoxRecord> boxes;
     std::function<int(const MessageBoxRecord&)> boxHandler;
     DisplayMode mode = desktop;
@@ -90,6 +93,29 @@ void onIdleWait(std::function<void()> handler) {
     machine.idleHandler = std::move(handler);
 }
 
+DialogStep clickControl(int id) {
+    return [id](HWND dialog) { postToWindow(GetDlgItem(dialog, id), BM_CLICK); };
+}
+
+DialogStep pressDialogKey(WPARAM virtualKey, bool alt) {
+    return [virtualKey, alt](HWND) {
+        pressKey(virtualKey, true, alt);
+        pressKey(virtualKey, false, alt);
+    };
+}
+
+DialogStep closeDialog() {
+    return [](HWND dialog) { postToWindow(dialog, WM_CLOSE); };
+}
+
+void scriptDialog(std::vector<DialogStep> steps) {
+    machine.dialogScript.assign(steps.begin(), steps.end());
+}
+
+const std::vector<HWND>& dialogsShown() {
+    return machine.dialogs;
+}
+
 const std::vector<MessageBoxRecord>& messageBoxes() {
     return machine.boxes;
 }
@@ -134,10 +160,10 @@ std::vector<HWND> windows() {
 WindowState windowState(HWND window) {
     if (!platform::isWindow(window))
         return {};
-    return {window->className,    window->title,  window->style,
-            window->exStyle,      window->x,      window->y,
-            window->width,        window->height, window->clientWidth,
-            window->clientHeight, window->visible};
+    return {window->className,    window->title,   window->style,
+            window->exStyle,      window->x,       window->y,
+            window->width,        window->height,  window->clientWidth,
+            window->clientHeight, window->visible, window->controlId};
 }
 
 void onSwap(std::function<void(HWND)> handler) {
@@ -203,7 +229,32 @@ void pumpEvents() {
     }
 }
 
+struct NativeDialog {
+    HWND window;
+};
+
+NativeDialog* createDialog(HWND dialog, const DialogTemplate&, const std::vector<HWND>&) {
+    machine.dialogs.push_back(dialog);
+    machine.openDialogs.push_back(dialog);
+    return new NativeDialog{dialog};
+}
+
+void destroyDialog(NativeDialog* dialog) {
+    std::erase(machine.openDialogs, dialog->window);
+    delete dialog;
+}
+
+void showDialog(NativeDialog*) {}
+void showCheck(NativeDialog*, size_t, UINT) {}
+void showFocus(NativeDialog*, size_t) {}
+
 void waitEvents() {
+    if (!machine.idleHandler && !machine.openDialogs.empty() && !machine.dialogScript.empty()) {
+        const headless::DialogStep step = machine.dialogScript.front();
+        machine.dialogScript.pop_front();
+        step(machine.openDialogs.back());
+        return;
+    }
     if (!machine.idleHandler) {
         std::fputs("headless: a modal loop waits for input that nothing will send\n", stderr);
         std::abort();

@@ -260,10 +260,6 @@ std::vector<BadInput> badInputs() {
     return inputs;
 }
 
-int entry() {
-    return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
-}
-
 class BadInputs : public ShowFolderTest, public ::testing::WithParamInterface<BadInput> {};
 
 TEST_P(BadInputs, ReportsItAsTheSystemDoesAndPlaysTheShowToItsEnd) {
@@ -273,7 +269,7 @@ TEST_P(BadInputs, ReportsItAsTheSystemDoesAndPlaysTheShowToItsEnd) {
     const bool measured = input.peakGrowth != 0 && !underAddressSanitizer;
     if (measured) {
         // A first show with the good media loads and compiles all that OpenGL keeps.
-        ASSERT_EQ(playShow(entry, steady(2)).exitCode, 0);
+        ASSERT_EQ(playShow(runEntry, steady(2)).exitCode, 0);
         forgetShow();
         headless::reset();
     }
@@ -281,7 +277,7 @@ TEST_P(BadInputs, ReportsItAsTheSystemDoesAndPlaysTheShowToItsEnd) {
     const size_t before = statusBytes("VmRSS:");
     resetPeakMemory();
     bool first = true;
-    const ShowRun run = playShow(entry, steady(2), [&] {
+    const ShowRun run = playShow(runEntry, steady(2), [&] {
         if (first && input.atFirstFrame)
             input.atFirstFrame();
         first = false;

@@ -37,14 +37,12 @@ TEST_P(EndingSignals, EndTheShowAsTheCloseRequestDoes) {
     headless::onMessageBox([](const headless::MessageBoxRecord&) { return IDOK; });
     int frames = 0;
     std::vector<std::string> calls;
-    const ShowRun run =
-        playShow([] { return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }, steady(30),
-                 [&] {
-                     if (++frames == 40) {
-                         headless::recordCalls(true);
-                         GetParam().request();
-                     }
-                 });
+    const ShowRun run = playShow(runEntry, steady(30), [&] {
+        if (++frames == 40) {
+            headless::recordCalls(true);
+            GetParam().request();
+        }
+    });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(frames, 40) << "no frame after the request";
     const std::vector<std::string> ending{

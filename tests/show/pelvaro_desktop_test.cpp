@@ -1,5 +1,7 @@
 // The real program on the desktop backend under Xvfb, in a folder holding the show's media:
 // watched from outside through the X server and the audio SDL was given.
+#include "platform/resources.h"
+#include "resources/resource.h"
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
 #include "tests/show/show_media.h"
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -23,6 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char decoratedTitle[] = "(Pelvaro, fast-intro) -- [640x480^32^16]";
+const char dialogCaption[] = "Setup Dialog";
 const char soundCaption[] = "DUDIZA ZA ZUDOVOV";
 constexpr double soundtrackSeconds = 1.0;
 constexpr size_t bytesPerSecond = 44100 * 2 * 2;
@@ -67,6 +71,40 @@ double audibleSeconds(const fs::path& file) {
     return static_cast<double>(last.base() - first) / (2 * 44100.0);
 }
 
+// A place in the dialog, in dialog units, on the screen: the dialog is 261 by 182 units.
+struct DialogPoint {
+    int x, y;
+};
+
+void click(const Area& dialog, DialogPoint point, const std::string& display) {
+    const int x = dialog.x + point.x * dialog.width / 261;
+    const int y = dialog.y + point.y * dialog.height / 182;
+    runProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"},
+               display.c_str());
+}
+
+// Bitmap 103 as a screen of eight bits a channel shows it, rows top first.
+std::vector<Rgb> logoPixels() {
+    const ResourceTable& resources = programResources();
+    const Resource* logo = std::find_if(
+        resources.entries, resources.entries + resources.count,
+        [](const Resource& entry) { return entry.type == RT_BITMAP && entry.id == logoBitmap; });
+    const auto* bytes = static_cast<const uint8_t*>(logo->data);
+    std::vector<Rgb> pixels;
+    for (int y = 0; y < 165; ++y)
+        for (int x = 0; x < 358; ++x) {
+            const uint8_t* at = bytes + 40 + 12 + (164 - y) * 716 + x * 2;
+            const int pixel = at[0] | at[1] << 8;
+            pixels.push_back({(pixel >> 11) * 255 / 31, ((pixel >> 5) & 63) * 255 / 63,
+                              (pixel & 31) * 255 / 31});
+        }
+    return pixels;
+}
+
+// Middles of controls of the template.
+constexpr DialogPoint fullscreenMiddle{37, 167};
+constexpr DialogPoint startMiddle{229, 132};
+
 class PelvaroOnXvfb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server = XServer::xvfb(); }
@@ -88,6 +126,20 @@ protected:
         unsetenv("SDL_DISKAUDIOFILE");
         fs::current_path(previous);
         fs::remove_all(folder);
+    }
+
+    // The setup dialog on screen with the keyboard; its window, or 0.
+    XWindow waitForDialog(const XConnection& x) {
+        XWindow dialog = 0;
+        if (!eventually([&] { return (dialog = x.findWindow(dialogCaption)) != 0; }))
+            return 0;
+        return eventually([&] { return x.hasFocus(dialog); }) ? dialog : 0;
+    }
+
+    // "&start" by the keyboard: Return presses the default button.
+    void startFromDialog(const XConnection& x) {
+        ASSERT_NE(waitForDialog(x), 0u) << "no setup dialog with the keyboard";
+        press("Return", display());
     }
 
     // Escape ends the run with exit code 0.
@@ -114,6 +166,7 @@ TEST_F(PelvaroOnXvfb, DrawsFullscreenFramesAndPlaysTheSoundtrackToItsEnd) {
 
     XConnection x(display());
     ASSERT_TRUE(x.open());
+    startFromDialog(x);
     XWindow window = 0;
     ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
     const Area area = x.area(window);
@@ -147,6 +200,7 @@ TEST_F(PelvaroOnXvfb, PlaysTheTimelineFromItsFirstPicture) {
 
     XConnection x(display());
     ASSERT_TRUE(x.open());
+    startFromDialog(x);
     XWindow window = 0;
     ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
     const Area area = x.area(window);
@@ -172,6 +226,7 @@ TEST_F(PelvaroOnXvfb, GoesOnWhenTheReaderOfItsTraceIsGone) {
 
     XConnection x(display());
     ASSERT_TRUE(x.open());
+    startFromDialog(x);
     XWindow window = 0;
     ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
     // Ten seconds into the show, several thousand labels on.
@@ -185,6 +240,7 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
 
     XConnection x(display());
     ASSERT_TRUE(x.open());
+    startFromDialog(x);
     XWindow box = 0;
     ASSERT_TRUE(eventually([&] { return (box = x.findWindow(soundCaption)) != 0; }));
     runProgram({"xdotool", "windowfocus", "--sync", std::to_string(box)}, display().c_str());
@@ -205,6 +261,7 @@ TEST_F(PelvaroOnXvfb, SigtermDuringTheSoundBoxEndsTheRun) {
     Child pelvaro({PELVARO_PROGRAM}, display().c_str());
     XConnection x(display());
     ASSERT_TRUE(x.open());
+    startFromDialog(x);
     ASSERT_TRUE(eventually([&] { return x.findWindow(soundCaption) != 0; }));
     pelvaro.signal(SIGTERM);
     const std::optional<int> status = pelvaro.wait();
@@ -212,24 +269,111 @@ TEST_F(PelvaroOnXvfb, SigtermDuringTheSoundBoxEndsTheRun) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
-TEST_F(PelvaroOnXvfb, WindowedTitleShowsTheFrameRate) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Child pelvaro({WINDOWED_PROGRAM}, display().c_str());
+// The real program with its setup dialog on screen and holding the keyboard.
+class SetupDialogOnXvfb : public PelvaroOnXvfb {
+protected:
+    void SetUp() override {
+        PelvaroOnXvfb::SetUp();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        pelvaro.emplace(std::vector<std::string>{PELVARO_PROGRAM}, display().c_str());
+        ASSERT_TRUE(x.open());
+        dialog = waitForDialog(x);
+        ASSERT_NE(dialog, 0u) << "no setup dialog with the keyboard";
+    }
 
-    XConnection x(display());
-    ASSERT_TRUE(x.open());
-    std::string title;
-    ASSERT_TRUE(eventually([&] {
-        title = windowTitleWith("fps:", display());
-        return !title.empty();
-    }));
+    // Alt+A ends the process with exit code -1.
+    void abortWithAltA() {
+        press("alt+a", display());
+        expectAborted();
+    }
+
+    void expectAborted() {
+        const std::optional<int> status = pelvaro->wait();
+        ASSERT_TRUE(status) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(*status)) << *status;
+        EXPECT_EQ(WEXITSTATUS(*status), 255);
+    }
+
+    std::optional<Child> pelvaro;
+    XConnection x{display()};
+    XWindow dialog = 0;
+};
+
+TEST_F(SetupDialogOnXvfb, ShowsCentredWithItsLogoOptionsAndButtons) {
+    // Dialog units by the font's metrics: 6 by 13 pixels for four by eight units.
+    const Area area = x.area(dialog);
+    EXPECT_EQ(area.width, 392);
+    EXPECT_EQ(area.height, 296);
+    EXPECT_EQ(area.x, (1024 - area.width) / 2);
+    EXPECT_EQ(area.y, (768 - area.height) / 2);
+
+    auto grey = [](Rgb p) {
+        return std::abs(p.red - 0xf0) <= 2 && p.red == p.green && p.red == p.blue;
+    };
+    auto dark = [](Rgb p) { return p.red < 100 && p.green < 100 && p.blue < 100; };
+    // The logo at 11, 14 units shows the bitmap as it is, pixel for pixel.
+    const Area logo{area.x + 17, area.y + 23, 358, 165};
+    EXPECT_TRUE(eventually([&] { return x.pixels(logo) == logoPixels(); }));
+    // The options box and the three buttons beside it carry words on the dialog's face.
+    const Area options{area.x + 11, area.y + 203, 262, 81};
+    const Area buttons{area.x + 306, area.y + 203, 75, 82};
+    EXPECT_GT(x.shareOf(options, grey), 0.5);
+    EXPECT_GT(x.shareOf(options, dark), 0.03);
+    EXPECT_GT(x.shareOf(buttons, dark), 0.01);
+    EXPECT_EQ(x.findWindow(decoratedTitle), 0u) << "nothing of the show before an answer";
+    abortWithAltA();
+}
+
+TEST_F(SetupDialogOnXvfb, ClicksOnFullscreenAndStartGiveAWindowedRunWithTheFrameRate) {
+    const Area area = x.area(dialog);
+    click(area, fullscreenMiddle, display());
+    click(area, startMiddle, display());
+
+    // The first frames come while the show loads: their rate is not yet the show's.
     const std::regex withRate(
-        R"(\(Pelvaro, fast-intro\) -- \[640x480\^32\^16\] \[fps: +\d+\.\d\d\])");
-    EXPECT_TRUE(std::regex_match(title, withRate)) << title;
+        R"(\(Pelvaro, fast-intro\) -- \[640x480\^32\^16\] \[fps: +(\d+\.\d\d)\])");
+    std::string title;
+    std::smatch rate;
+    EXPECT_TRUE(eventually([&] {
+        title = windowTitleWith("fps:", display());
+        return std::regex_match(title, rate, withRate) && std::stod(rate[1]) > 1.0;
+    })) << title;
+    EXPECT_EQ(x.findWindow(dialogCaption), 0u) << "the dialog is gone";
     EXPECT_EQ(x.findWindow(soundCaption), 0u) << "SDL's dummy driver is a device too";
-    const double rate = std::stod(title.substr(title.find("fps:") + 4));
-    EXPECT_GT(rate, 1.0) << title;
-    endWithEscape(pelvaro);
+    endWithEscape(*pelvaro);
+}
+
+// Ways to abort: the button's mnemonic, the keyboard's close command and the close box.
+class AbortOnXvfb : public SetupDialogOnXvfb, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AbortOnXvfb, EndsTheProcessWithMinusOneAndNoWindowAfterIt) {
+    x.watchMaps();
+    if (std::string(GetParam()) == "close box")
+        x.requestClose(dialog);
+    else
+        press(GetParam(), display());
+    expectAborted();
+    EXPECT_EQ(x.windowsMapped(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, AbortOnXvfb, ::testing::Values("alt+a", "alt+F4", "close box"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                             return name;
+                         });
+
+TEST_F(SetupDialogOnXvfb, EscapeLeavesTheDialogOpenAndAboutShowsItsBoxOverIt) {
+    press("Escape", display());
+    // Keys are taken in order: only a dialog still open answers Alt+O.
+    press("alt+o", display());
+    XWindow about = 0;
+    ASSERT_TRUE(eventually([&] { return (about = x.findWindow("About")) != 0; }));
+    EXPECT_TRUE(eventually([&] { return x.hasFocus(about); }));
+    press("Return", display());
+    ASSERT_TRUE(eventually([&] { return x.findWindow("About") == 0; }));
+    EXPECT_NE(x.findWindow(dialogCaption), 0u);
+    abortWithAltA();
 }
 
 // Without any display, DISPLAY unset or naming a server that is not there: the window cannot be

@@ -56,6 +56,11 @@ TEST_P(PelvaroSignals, LeaveTheDesktopInItsMode) {
                   display().c_str());
     XConnection x(display());
     ASSERT_TRUE(x.open());
+    // "&start" by the keyboard, once the setup dialog holds it.
+    XWindow dialog = 0;
+    ASSERT_TRUE(eventually([&] { return (dialog = x.findWindow("Setup Dialog")) != 0; }));
+    ASSERT_TRUE(eventually([&] { return x.hasFocus(dialog); }));
+    runProgram({"xdotool", "key", "Return"}, display().c_str());
     XWindow window = 0;
     ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
     ASSERT_TRUE(eventually([&] { return screenSize(display()) == "640x480"; }));

@@ -2,6 +2,7 @@
 
 #include "host/demo_system.h"
 #include "platform/headless/control.h"
+#include "resources/resource.h"
 #include "show/show_clock.h"
 #include "show/show_start.h"
 #include "show/timeline.h"
@@ -104,6 +105,11 @@ ShowRun playShow(const std::function<int()>& entry, const Pacing& pacing,
         run.startOutput = output.take();
     run.errors = errors.take();
     return run;
+}
+
+int runEntry() {
+    headless::scriptDialog({headless::clickControl(startButton)});
+    return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 int runShowAt(uint32_t width, uint32_t height) {

@@ -51,6 +51,9 @@ struct ShowRun {
 ShowRun playShow(const std::function<int()>& entry, const Pacing& pacing,
                  const std::function<void()>& onFrame = {});
 
+// The program's entry, its setup dialog answered with "&start".
+int runEntry();
+
 // The host as the program's entry builds it, at another size, run once.
 int runShowAt(uint32_t width, uint32_t height);
 

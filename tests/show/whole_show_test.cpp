@@ -67,7 +67,7 @@ protected:
             headless::setClockNanoseconds(showStartNs +
                                           pacing(static_cast<int64_t>(frames.size())));
         });
-        return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
+        return runEntry();
     }
 
     std::vector<Frame> frames;

@@ -5,12 +5,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <algorithm>
 #include <regex>
 
 namespace {
 
-// Windows come and go while a test looks at them: a request about one that has just gone is no
-// failure, where Xlib's own handler would end the test's process.
+// Windows of the program watched may go while the test looks at them: a request about one that
+// is gone fails, and the test reads that as no window, not as the end of the test.
 int ignoreError(Display*, XErrorEvent*) {
     return 0;
 }
@@ -86,24 +87,42 @@ bool XConnection::cursorHidden() const {
     return clear;
 }
 
-double XConnection::shareOf(const Area& area, const std::function<bool(Rgb)>& test) const {
+std::vector<Rgb> XConnection::pixels(const Area& area) const {
     XImage* image = XGetImage(display, DefaultRootWindow(display), area.x, area.y,
                               static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
                               AllPlanes, ZPixmap);
     if (image == nullptr)
-        return 0.0;
-    long passing = 0;
+        return {};
+    std::vector<Rgb> rows;
     for (int y = 0; y < area.height; ++y)
         for (int x = 0; x < area.width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
             // The servers the tests start are TrueColor at 24 bits: eight bits a channel.
-            passing += test({static_cast<int>((pixel >> 16) & 0xff),
-                             static_cast<int>((pixel >> 8) & 0xff), static_cast<int>(pixel & 0xff)})
-                           ? 1
-                           : 0;
+            rows.push_back({static_cast<int>((pixel >> 16) & 0xff),
+                            static_cast<int>((pixel >> 8) & 0xff), static_cast<int>(pixel & 0xff)});
         }
     XDestroyImage(image);
-    return static_cast<double>(passing) / (static_cast<double>(area.width) * area.height);
+    return rows;
+}
+
+double XConnection::shareOf(const Area& area, const std::function<bool(Rgb)>& test) const {
+    const std::vector<Rgb> all = pixels(area);
+    if (all.empty())
+        return 0.0;
+    return static_cast<double>(std::count_if(all.begin(), all.end(), test)) / all.size();
+}
+
+void XConnection::watchMaps() {
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, True);
+}
+
+int XConnection::windowsMapped() {
+    XSync(display, False);
+    XEvent event;
+    while (XCheckTypedEvent(display, MapNotify, &event))
+        ++maps;
+    return maps;
 }
 
 std::optional<std::string> screenSize(const std::string& display) {

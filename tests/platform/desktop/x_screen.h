@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 using XWindow = unsigned long;
@@ -15,6 +16,7 @@ struct Area {
 
 struct Rgb {
     int red, green, blue;
+    bool operator==(const Rgb&) const = default;
 };
 
 // A client connection of the test's own.
@@ -36,11 +38,17 @@ public:
     void requestClose(XWindow window) const;
     // Whether the pointer shows no cursor where it is now.
     bool cursorHidden() const;
+    // The area's pixels on screen, rows top first; none when it cannot be read.
+    std::vector<Rgb> pixels(const Area& area) const;
     // The share of the area's pixels on screen that pass the test, from 0 to 1.
     double shareOf(const Area& area, const std::function<bool(Rgb)>& test) const;
+    // Top-level windows mapped since watchMaps was called.
+    void watchMaps();
+    int windowsMapped();
 
 private:
     _XDisplay* display = nullptr;
+    int maps = 0;
 };
 
 // The screen's size as xrandr reports it, as "WIDTHxHEIGHT", or nothing.
