@@ -7,6 +7,8 @@ packages=(
     libpng-dev libsdl2-dev libgtk-3-dev libmpg123-dev libmp3lame-dev libcairo2-dev libpango1.0-dev
     libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
     libxrandr-dev libx11-dev libxfixes-dev
+    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+    libcairo2-dev libpango1.0-dev ffmpeg
     libgtest-dev googletest
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xdotool
     x11-xkb-utils xkb-data fonts-dejavu-core fonts-dejavu-extra fonts-liberation2

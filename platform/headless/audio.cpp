@@ -41,6 +41,10 @@ const std::vector<int16_t>& audioSamples() {
     return audio.sink;
 }
 
+int audioRate() {
+    return audio.rate;
+}
+
 void resetAudio() {
     audio = Audio{};
     platform::resetSoundLibrary();

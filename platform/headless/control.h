@@ -97,13 +97,17 @@ WindowState windowState(HWND window);
 // Frames: the handler runs after every SwapBuffers, with the swapped frame still readable.
 void onSwap(std::function<void(HWND)> handler);
 uint64_t swapCount();
-// The current drawable as RGBA rows, top row first.
-std::vector<uint8_t> readFrame(int* width = nullptr, int* height = nullptr);
+// The current drawable as rows of 4-byte pixels, top row first: RGBA, or with GL_BGRA the
+// drawable's own order, which Mesa reads back several times faster.
+std::vector<uint8_t> readFrame(int* width = nullptr, int* height = nullptr,
+                               GLenum format = GL_RGBA);
 
 // Sound. The output is a sink: from a play request on, it takes the rate it was opened at in
 // frames per second of the virtual clock. Everything played up to the clock's reading, as
 // interleaved 16-bit stereo; a stream that has ended adds nothing more.
 const std::vector<int16_t>& audioSamples();
+// The rate the output was opened at, in frames per second; 0 while none is open.
+int audioRate();
 
 // Back to a machine just started: no windows or classes, the queue empty, the cursor shown, the
 // clock at zero, every handler, failure and record cleared, the display in its desktop mode.

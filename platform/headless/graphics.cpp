@@ -91,7 +91,7 @@ bool openDisplay() {
 
 namespace headless {
 
-std::vector<uint8_t> readFrame(int* width, int* height) {
+std::vector<uint8_t> readFrame(int* width, int* height, GLenum format) {
     EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
     EGLint w = 0;
     EGLint h = 0;
@@ -103,19 +103,23 @@ std::vector<uint8_t> readFrame(int* width, int* height) {
         *width = w;
     if (height)
         *height = h;
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    if (pixels.empty())
+    const size_t stride = static_cast<size_t>(w) * 4;
+    // Kept from frame to frame, so that a run of read-backs allocates nothing more.
+    static std::vector<uint8_t> bottomUp;
+    bottomUp.resize(stride * static_cast<size_t>(h));
+    std::vector<uint8_t> pixels;
+    if (bottomUp.empty())
         return pixels;
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, w, h, format, GL_UNSIGNED_BYTE, bottomUp.data());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     // OpenGL gives the bottom row first.
-    const size_t stride = static_cast<size_t>(w) * 4;
-    for (EGLint row = 0; row < h / 2; ++row)
-        std::swap_ranges(pixels.begin() + row * stride, pixels.begin() + (row + 1) * stride,
-                         pixels.begin() + (h - 1 - row) * stride);
+    pixels.reserve(bottomUp.size());
+    for (EGLint row = h - 1; row >= 0; --row)
+        pixels.insert(pixels.end(), bottomUp.begin() + long(size_t(row) * stride),
+                      bottomUp.begin() + long(size_t(row + 1) * stride));
     return pixels;
 }
 

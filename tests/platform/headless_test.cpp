@@ -61,9 +61,9 @@ TEST_F(Headless, DrawnQuadReadsBackInItsColour) {
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(1, 0.5f, 0);
-    glBegin(GL_QUADS); // the left half of the frame
-    glVertex2f(-1, -1);
-    glVertex2f(0, -1);
+    glBegin(GL_QUADS); // the top left quarter of the frame
+    glVertex2f(-1, 0);
+    glVertex2f(0, 0);
     glVertex2f(0, 1);
     glVertex2f(-1, 1);
     glEnd();
@@ -86,7 +86,13 @@ TEST_F(Headless, DrawnQuadReadsBackInItsColour) {
         return std::vector<int>{p[0], p[1], p[2]};
     };
     EXPECT_EQ(pixel(5, 5), (std::vector<int>{255, 128, 0}));
+    EXPECT_EQ(pixel(5, 40), (std::vector<int>{0, 0, 255}));
     EXPECT_EQ(pixel(60, 40), (std::vector<int>{0, 0, 255}));
+
+    // In the drawable's own order the same frame has red and blue changed over.
+    frame = headless::readFrame(nullptr, nullptr, GL_BGRA);
+    EXPECT_EQ(pixel(5, 5), (std::vector<int>{0, 128, 255}));
+    EXPECT_EQ(pixel(5, 40), (std::vector<int>{255, 0, 0}));
 }
 
 TEST_F(Headless, GluPerspectiveIsTheRealOne) {

@@ -243,9 +243,14 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
     startFromDialog(x);
     XWindow box = 0;
     ASSERT_TRUE(eventually([&] { return (box = x.findWindow(soundCaption)) != 0; }));
-    runProgram({"xdotool", "windowfocus", "--sync", std::to_string(box)}, display().c_str());
-    press("Return", display());
-    ASSERT_TRUE(eventually([&] { return x.findWindow(soundCaption) == 0; }));
+    // A key that comes before the box has the keyboard is lost: press until the box goes.
+    ASSERT_TRUE(eventually([&] {
+        if (x.findWindow(soundCaption) == 0)
+            return true;
+        runProgram({"xdotool", "windowfocus", "--sync", std::to_string(box)}, display().c_str());
+        press("Return", display());
+        return false;
+    }));
 
     XWindow window = 0;
     ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));

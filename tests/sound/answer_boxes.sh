@@ -17,11 +17,13 @@ pid=$!
 answered=0
 while kill -0 "$pid" 2>/dev/null; do
     if box=$(xdotool search --name "^${caption}\$" 2>/dev/null | head -n 1) && [ -n "$box" ]; then
-        # The box takes the keyboard once it is mapped.
-        xdotool windowactivate --sync "$box" 2>/dev/null || true
-        xdotool key --window "$box" Return
         answered=$((answered + 1))
-        while xdotool search --name "^${caption}\$" >/dev/null 2>&1; do sleep 0.05; done
+        # A key that comes before the box has the keyboard is lost: press until the box goes.
+        while xdotool search --name "^${caption}\$" >/dev/null 2>&1; do
+            xdotool windowactivate --sync "$box" 2>/dev/null || true
+            xdotool key --window "$box" Return 2>/dev/null || true
+            sleep 0.5
+        done
     fi
     sleep 0.05
 done

@@ -1,0 +1,308 @@
+// The capture program run as a user runs it, on pictures of one grey each (slot n is n * 7), read
+// back through libpng, ffprobe and ffmpeg.
+#include "tests/show/show_media.h"
+#include "tests/sound/mp3_files.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+    std::vector<std::string> errorLines;
+};
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+// Standard output of a shell command.
+std::string commandOutput(const std::string& command) {
+    std::string text;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t count;
+    while (pipe != nullptr && (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        text.append(buffer, count);
+    if (pipe != nullptr)
+        ::pclose(pipe);
+    return text;
+}
+
+// ffprobe's key=value lines for one stream.
+std::map<std::string, std::string> probeStream(const fs::path& video, const char* stream,
+                                               const char* entries) {
+    std::map<std::string, std::string> values;
+    for (const std::string& line : lines(commandOutput(
+             std::string("ffprobe -v error -select_streams ") + stream +
+             " -show_entries stream=" + entries + " -of default=nw=1 " + video.string())))
+        if (const size_t equals = line.find('='); equals != std::string::npos)
+            values[line.substr(0, equals)] = line.substr(equals + 1);
+    return values;
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+Image readPngFile(const fs::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Image result;
+    if (!png_image_begin_read_from_file(&image, file.c_str()))
+        return result;
+    image.format = PNG_FORMAT_RGB;
+    result.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr))
+        return Image{};
+    result.width = int(image.width);
+    result.height = int(image.height);
+    return result;
+}
+
+class CaptureProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("pelvaro-capture-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "out");
+        ASSERT_TRUE(writeShowMedia(data(), 3.0));
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path data() const { return root / "data"; }
+    fs::path out(const std::string& name) const { return root / "out" / name; }
+
+    // Runs the program to its end; `fileSizeLimit` bytes, if not 0, is the most any file it
+    // writes may hold.
+    Outcome capture(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0) const {
+        const fs::path output = root / "stdout";
+        const fs::path errors = root / "stderr";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+            ::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+            if (fileSizeLimit != 0) {
+                // Writes past the limit then fail with EFBIG instead of killing the program.
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            std::vector<char*> argv{const_cast<char*>(CAPTURE_PROGRAM)};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            ::execv(CAPTURE_PROGRAM, argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(output),
+                lines(readText(errors))};
+    }
+
+    // Every file the runs left in out/, by name.
+    std::vector<std::string> outputs() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(root / "out"))
+            names.push_back(fs::relative(entry.path(), root / "out").string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path root;
+};
+
+struct Refusal {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;
+};
+
+struct Slot {
+    uint32_t ms;
+    int slot; // -1: nothing drawn, the white clear colour
+};
+
+} // namespace
+
+TEST_F(CaptureProgram, HelpGoesToStandardOutput) {
+    const Outcome outcome = capture({"--help"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output.rfind("Usage: pelvaro-capture", 0), 0u) << outcome.output;
+    EXPECT_TRUE(outcome.errorLines.empty());
+}
+
+TEST_F(CaptureProgram, RefusesInOneLineAndLeavesNothingBehind) {
+    const std::string video = out("show.mp4");
+    const std::string board = out("board.png");
+    const std::string frames = out("frames");
+    const std::string notAFolder = (data() / "soundtrack.mp3").string();
+    const std::string at = data().string();
+    const Refusal table[] = {
+        {{"--data", at, "--size", "640", "--out", video}, 2, "--size: '640'"},
+        {{"--data", at, "--fps", "60000/0", "--out", video}, 2, "--fps: '60000/0'"},
+        {{"--data", at, "--at", "9,8", "--frames", frames}, 2, "must ascend"},
+        {{"--data", at, "--frames", frames}, 2, "--at and --frames go together"},
+        {{"--data", at}, 2, "nothing to make"},
+        {{"--data", at, "--out"}, 2, "--out needs a value"},
+        {{"--data", at, "--quality", "9", "--out", video}, 2, "unknown option '--quality'"},
+        {{"--data", (root / "nowhere").string(), "--out", video}, 1, "no data folder"},
+        {{"--data", (data() / "gfx").string(), "--out", video}, 1, "has no gfx/ folder"},
+        {{"--data", at, "--out", notAFolder + "/show.mp4"}, 1, "cannot write"},
+        {{"--data", at, "--storyboard", notAFolder + "/board.png"}, 1, "cannot write"},
+        {{"--data", at, "--at", "0", "--frames", notAFolder + "/frames"}, 1, "cannot make"},
+    };
+    for (const Refusal& row : table) {
+        SCOPED_TRACE(row.message);
+        const Outcome outcome = capture(row.arguments);
+        EXPECT_EQ(outcome.status, row.status);
+        ASSERT_EQ(outcome.errorLines.size(), 1u);
+        EXPECT_EQ(outcome.errorLines[0].rfind("pelvaro-capture: ", 0), 0u);
+        EXPECT_NE(outcome.errorLines[0].find(row.message), std::string::npos)
+            << outcome.errorLines[0];
+        EXPECT_EQ(outputs(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(CaptureProgram, OutputThatFailsPartWayIsRemoved) {
+    const Outcome outcome = capture({"--data", data().string(), "--size", "64x48", "--out",
+                                     out("show.mp4"), "--storyboard", out("board.png")},
+                                    64 * 1024);
+    EXPECT_EQ(outcome.status, 1);
+    ASSERT_FALSE(outcome.errorLines.empty());
+    EXPECT_NE(outcome.errorLines.back().find("File too large"), std::string::npos)
+        << outcome.errorLines.back();
+    EXPECT_EQ(outputs(), std::vector<std::string>{});
+}
+
+TEST_F(CaptureProgram, FramesAtTheTimelinesThresholdsShowItsPictures) {
+    // At a threshold the earlier picture still holds; one millisecond later the next one.
+    const Slot table[] = {
+        {0, 0},       {1288, 0},    {1289, 1},    {3915, 1},    {3916, 2},    {6915, 2},
+        {6916, 3},    {9915, 3},    {9916, 30},   {10416, 31},  {14915, 31},  {14916, 6},
+        {27397, 8},   {31000, 8},   {31001, 9},   {36000, 9},   {36001, 10},  {42944, 11},
+        {45000, 11},  {45001, 12},  {53000, 14},  {53001, 31},  {53401, 30},  {56000, 31},
+        {56001, 15},  {67001, 8},   {81971, 33},  {89001, 34},  {92001, 31},  {93501, 30},
+        {94001, 30},  {94501, 31},  {95000, 31},  {95001, 32},  {101966, 32}, {101967, 16},
+        {103500, 16}, {103501, 17}, {105872, 18}, {107401, 19}, {109832, 21}, {111351, 22},
+        {113682, 23}, {115001, 24}, {117594, 25}, {119001, 26}, {121496, 27}, {123001, 28},
+        {126863, 28}, {126864, 20}, {129296, 20}, {129297, 29}, {132000, 29}, {132001, -1},
+    };
+    std::string times;
+    for (const Slot& row : table)
+        times += (times.empty() ? "" : ",") + std::to_string(row.ms);
+    const Outcome outcome = capture(
+        {"--data", data().string(), "--size", "64x48", "--at", times, "--frames", out("frames")});
+    ASSERT_EQ(outcome.status, 0) << (outcome.errorLines.empty() ? "" : outcome.errorLines[0]);
+    EXPECT_TRUE(outcome.errorLines.empty());
+    for (const Slot& row : table) {
+        const Image frame = readPngFile(out("frames/frame-" + std::to_string(row.ms) + ".png"));
+        ASSERT_EQ(frame.width, 64) << row.ms << " ms";
+        ASSERT_EQ(frame.height, 48);
+        const size_t centre = (size_t(24) * 64 + 32) * 3;
+        const int grey = row.slot < 0 ? 255 : row.slot * 7;
+        EXPECT_EQ(frame.rgb[centre], grey) << row.ms << " ms shows slot " << row.slot;
+        EXPECT_EQ(frame.rgb[centre + 1], grey) << row.ms << " ms";
+        EXPECT_EQ(frame.rgb[centre + 2], grey) << row.ms << " ms";
+    }
+    EXPECT_EQ(outputs().size(), std::size(table) + 1) << "the frames and their folder, no more";
+}
+
+TEST_F(CaptureProgram, MessageBoxesGoToStandardErrorAndTheRunGoesOn) {
+    fs::remove(data() / "soundtrack.mp3");
+    const Outcome outcome =
+        capture({"--data", data().string(), "--size", "64x48", "--at", "0", "--frames", out("f")});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.errorLines, std::vector<std::string>{"DUDIZA ZA ZUDOVOV: File not found"});
+    EXPECT_EQ(outcome.output, "default");
+}
+
+// A whole capture at 59.94 frames a second, at a small odd size, twice.
+TEST_F(CaptureProgram, WholeShowIsExactInTimeAndTheSameOnEveryRun) {
+    const Outcome first =
+        capture({"--data", data().string(), "--size", "33x25", "--fps", "60000/1001", "--out",
+                 out("first.mp4"), "--storyboard", out("board.png")});
+    ASSERT_EQ(first.status, 0) << (first.errorLines.empty() ? "" : first.errorLines[0]);
+    EXPECT_TRUE(first.errorLines.empty()) << "no terminal, so no progress bar";
+    EXPECT_EQ(first.output.rfind("defaultdefault", 0), 0u);
+    EXPECT_TRUE(first.output.ends_with("hevethevet"));
+
+    auto video =
+        probeStream(out("first.mp4"), "v:0", "codec_name,pix_fmt,width,height,nb_frames,time_base");
+    EXPECT_EQ(video["codec_name"], "h264");
+    EXPECT_EQ(video["pix_fmt"], "yuv420p");
+    EXPECT_EQ(video["width"], "34") << "an odd side is padded to even";
+    EXPECT_EQ(video["height"], "26");
+    // Frames 0 to 7912 are at or before 132000 ms; frame 7913 ends the show.
+    EXPECT_EQ(video["nb_frames"], "7914");
+    ASSERT_EQ(video["time_base"].rfind("1/", 0), 0u) << video["time_base"];
+    const int64_t timeBase = std::stoll(video["time_base"].substr(2));
+    const std::string pts = commandOutput("ffprobe -v error -select_streams v:0 -show_entries "
+                                          "frame=pts -of csv=p=0 " +
+                                          out("first.mp4").string());
+    std::vector<std::string> frameTimes;
+    for (const std::string& line : lines(pts))
+        if (!line.empty()) // the first frame's line comes with a blank one for its side data
+            frameTimes.push_back(line);
+    ASSERT_EQ(frameTimes.size(), 7914u);
+    EXPECT_EQ(std::stoll(frameTimes.back()) * 60000, 7913LL * 1001 * timeBase)
+        << "the last frame at exactly 7913 * 1001 / 60000 s";
+
+    auto audio = probeStream(out("first.mp4"), "a:0", "codec_name,sample_rate,channels,duration");
+    EXPECT_EQ(audio["codec_name"], "aac");
+    EXPECT_EQ(audio["sample_rate"], "44100");
+    EXPECT_EQ(audio["channels"], "2");
+    const DecodedAudio soundtrack = decodeMp3(data() / "soundtrack.mp3");
+    const double soundtrackSeconds =
+        double(soundtrack.samples.size()) / soundtrack.channels / double(soundtrack.rate);
+    EXPECT_NEAR(std::stod(audio["duration"]), soundtrackSeconds, 1024.0 / 44100)
+        << "all of the soundtrack, no more";
+
+    const Image board = readPngFile(out("board.png"));
+    EXPECT_EQ(board.width, 2036) << "eight thumbnails of 240 in a row";
+    EXPECT_GT(board.height, 9 * 180) << "at least nine rows of thumbnails";
+
+    const Outcome second = capture({"--data", data().string(), "--size", "33x25", "--fps",
+                                    "60000/1001", "--out", out("second.mp4")});
+    ASSERT_EQ(second.status, 0);
+    const std::string firstFrames =
+        commandOutput("ffmpeg -v error -i " + out("first.mp4").string() + " -f framemd5 -");
+    const auto videoLines =
+        std::count_if(firstFrames.begin(), firstFrames.end(), [&](char c) { return c == '\n'; });
+    EXPECT_GT(videoLines, 7914) << "a checksum for every frame";
+    EXPECT_EQ(firstFrames,
+              commandOutput("ffmpeg -v error -i " + out("second.mp4").string() + " -f framemd5 -"));
+    EXPECT_EQ(outputs(), (std::vector<std::string>{"board.png", "first.mp4", "second.mp4"}));
+}
