@@ -63,7 +63,9 @@ void decodeImage(Decoding& decoding) {
         picture = {};
         return;
     }
-    picture.pixels = new (std::nothrow) unsigned char[bufferBytes];
+    // Zeroed: rows that a damaged file never delivers show as black, not as whatever the memory
+    // held before.
+    picture.pixels = new (std::nothrow) unsigned char[bufferBytes]();
     if (picture.pixels == nullptr) {
         std::puts("out of memory");
         picture = {};

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Fuzzes the PNG decoder for a minute under AddressSanitizer, seeded with the test fixtures and
-# the PngSuite; fails on any crash, leak or sanitizer report. Skipped where clang++ is missing.
+# Fuzzes the PNG decoder, then the sound stream's opening and decoding of an MP3 file, each for
+# a minute (or the seconds given) under AddressSanitizer, seeded with the test fixtures and the
+# PngSuite; fails on any crash, leak or sanitizer report. Skipped where clang++ is missing.
+# Usage: scripts/fuzz-smoke.sh [SECONDS [TARGET]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+seconds=${1:-60}
+only=${2:-}
 
 if ! command -v clang++ >/dev/null; then
     echo "fuzz smoke: clang++ not found, skipped"
@@ -12,19 +16,32 @@ fi
 build=build-fuzz
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target read_png_fuzzer pictures_fixture_writer >/dev/null
+cmake --build "$build" -j "$(nproc)" --target read_png_fuzzer pictures_fixture_writer \
+    sound_stream_fuzzer sound_seed_writer >/dev/null
 
-corpus="$build/read_png_corpus"
-rm -rf "$corpus"
-mkdir -p "$corpus"
-"$build/tests/pictures/pictures_fixture_writer" "$corpus"
+seed() {
+    local corpus=$1 writer=$2
+    rm -rf "$corpus"
+    mkdir -p "$corpus"
+    "$writer" "$corpus"
+}
+
+fuzz() {
+    local fuzzer=$1 corpus=$2
+    [ -n "$only" ] && [ "$only" != "$(basename "$fuzzer")" ] && return 0
+    echo "fuzz smoke: $(basename "$fuzzer") for $seconds s"
+    # The decoder's lines and libpng's would drown the fuzzer's own report: close both streams.
+    "$fuzzer" -max_total_time="$seconds" -close_fd_mask=3 -artifact_prefix="$build/" "$corpus"
+}
+
+seed "$build/read_png_corpus" "$build/tests/pictures/pictures_fixture_writer"
 suite=../shared/pngsuite/png
 if [ -d "$suite" ]; then
-    cp "$suite"/*.png "$corpus"/
+    cp "$suite"/*.png "$build/read_png_corpus"/
 else
     echo "fuzz smoke: no PngSuite in $suite; seeded with the fixtures alone"
 fi
+seed "$build/sound_stream_corpus" "$build/tests/sound/sound_seed_writer"
 
-# The decoder's lines and libpng's would drown the fuzzer's own report: close both streams.
-"$build/tests/pictures/read_png_fuzzer" -max_total_time=60 -close_fd_mask=3 \
-    -artifact_prefix="$build/" "$corpus"
+fuzz "$build/tests/pictures/read_png_fuzzer" "$build/read_png_corpus"
+fuzz "$build/tests/sound/sound_stream_fuzzer" "$build/sound_stream_corpus"

@@ -1,4 +1,5 @@
 // The thread's message queue. There is one thread, so one queue.
+#include "platform/core/ending_signals.h"
 #include "platform/core/records.h"
 
 #include <deque>
@@ -58,6 +59,7 @@ void WINAPI PostQuitMessage(int exitCode) {
 BOOL WINAPI PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
     backend::noteCall("PeekMessageA");
     backend::pumpEvents();
+    platform::deliverEndingSignal();
     for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (!matches(*it, window, filterMin, filterMax))
             continue;

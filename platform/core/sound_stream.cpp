@@ -113,7 +113,8 @@ FSOUND_STREAM* openSoundStream(const char* fileName, int& error) {
         error = FMOD_ERR_MEMORY;
         return nullptr;
     }
-    mpg123_param(stream->decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // Tags are never read: skipping them keeps a huge one out of memory.
+    mpg123_param(stream->decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0);
     requestStereo16(stream->decoder);
     int channels = 0;
     int encoding = 0;

@@ -18,24 +18,35 @@ namespace {
 struct Change {
     std::optional<desktop::ScreenConfig> original; // set while the mode is changed
     pid_t watchdog = -1;
-    int pipe = -1; // the watchdog's end of life: closed without a word, it restores
+    int pipe = -1;  // the watchdog's end of life: closed without a word, it restores
+    int reply = -1; // the watchdog's word that it restored, on a crash
 };
 
 Change change;
 
+// What the program tells its watchdog before it ends.
+constexpr char restoredWord = 'r'; // the mode is back: end without touching it
+constexpr char crashingWord = 'c'; // restore it now and say so; the program is dying
+
 // The watchdog: it waits for the program's end of the pipe to close and then, unless it was told
 // first that the mode is back, restores the original configuration through its own connection.
-[[noreturn]] void watch(int pipe, const char* displayName, const desktop::ScreenConfig& original) {
-    // Signals meant for the program, such as Ctrl+C at its terminal, must not end the watchdog.
+[[noreturn]] void watch(int pipe, int reply, const char* displayName,
+                        const desktop::ScreenConfig& original) {
+    // Signals meant for the program, such as Ctrl+C at its terminal or a kill of its whole
+    // process group, must not end the watchdog: it leaves the group, and ignores the rest.
+    setsid();
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP})
         std::signal(signal, SIG_IGN);
     // Holding none of the program's files, its X connections least of all, lets the server and
     // the program's readers see the program go. The pipe moves above the standard streams first:
     // it took the place of one that the program was started without.
     const int lifeline = fcntl(pipe, F_DUPFD, STDERR_FILENO + 1);
+    const int answer = fcntl(reply, F_DUPFD, lifeline + 1);
     if (lifeline > 3)
         close_range(3, static_cast<unsigned>(lifeline) - 1, 0);
-    close_range(static_cast<unsigned>(lifeline) + 1, ~0U, 0);
+    if (answer > lifeline + 1)
+        close_range(static_cast<unsigned>(lifeline) + 1, static_cast<unsigned>(answer) - 1, 0);
+    close_range(static_cast<unsigned>(answer) + 1, ~0U, 0);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, STDIN_FILENO);
     dup2(null, STDOUT_FILENO);
@@ -47,14 +58,37 @@ Change change;
     do
         got = read(lifeline, &word, 1);
     while (got < 0 && errno == EINTR);
-    if (got == 0 && display != nullptr)
+    if ((got == 0 || word == crashingWord) && display != nullptr)
         desktop::applyScreenConfig(display, original);
+    if (word == crashingWord)
+        while (write(answer, &word, 1) < 0 && errno == EINTR) {
+        }
     _exit(0);
+}
+
+// A crash of the program: the watchdog restores the mode while the program waits for its word,
+// and only then does the signal take its course. Nothing here but the pipes' async-safe calls.
+void onCrash(int signal) {
+    char word = crashingWord;
+    if (write(change.pipe, &word, 1) == 1)
+        while (read(change.reply, &word, 1) < 0 && errno == EINTR) {
+        }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void restoreOnCrash() {
+    struct sigaction action {};
+    action.sa_handler = onCrash;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        sigaction(signal, &action, nullptr);
 }
 
 void startWatchdog(Display* display, const desktop::ScreenConfig& original) {
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
+    int replies[2];
+    if (pipe2(ends, O_CLOEXEC) != 0 || pipe2(replies, O_CLOEXEC) != 0) {
         std::fprintf(stderr, "pelvaro: no watchdog for the screen mode: %s\n",
                      std::strerror(errno));
         return;
@@ -62,31 +96,37 @@ void startWatchdog(Display* display, const desktop::ScreenConfig& original) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(ends[1]);
-        watch(ends[0], DisplayString(display), original);
+        close(replies[0]);
+        watch(ends[0], replies[1], DisplayString(display), original);
     }
     close(ends[0]);
+    close(replies[1]);
     if (pid < 0) {
         std::fprintf(stderr, "pelvaro: no watchdog for the screen mode: %s\n",
                      std::strerror(errno));
         close(ends[1]);
+        close(replies[0]);
         return;
     }
     change.watchdog = pid;
     change.pipe = ends[1];
+    change.reply = replies[0];
+    restoreOnCrash();
 }
 
 void stopWatchdog() {
     if (change.watchdog < 0)
         return;
-    const char restored = 'r';
     ssize_t written;
     do
-        written = write(change.pipe, &restored, 1);
+        written = write(change.pipe, &restoredWord, 1);
     while (written < 0 && errno == EINTR);
     close(change.pipe);
+    close(change.reply);
     waitpid(change.watchdog, nullptr, 0);
     change.watchdog = -1;
     change.pipe = -1;
+    change.reply = -1;
 }
 
 } // namespace

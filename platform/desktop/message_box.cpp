@@ -1,5 +1,6 @@
 // Modal message boxes through GTK, kept above our windows, fullscreen ones too.
 #include "platform/core/backend.h"
+#include "platform/core/ending_signals.h"
 #include "platform/desktop/desktop.h"
 
 #include <gdk/gdkx.h>
@@ -104,6 +105,14 @@ void stayAbove(GtkWidget* dialog, HWND owner) {
     XSetTransientForHint(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), top);
 }
 
+// A box open when SIGINT or SIGTERM comes is closed as if by its viewer, so that the signal
+// can end the program.
+gboolean closeOnEndingSignal(gpointer dialog) {
+    if (platform::endingSignalPending())
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+    return G_SOURCE_CONTINUE;
+}
+
 } // namespace
 
 namespace backend {
@@ -128,11 +137,15 @@ int messageBox(HWND owner, const char* text, const char* caption, UINT type) {
     stayAbove(dialog, owner);
     g_signal_connect(dialog, "map-event", G_CALLBACK(takeFocus), nullptr);
 
+    const guint watch = g_timeout_add(50, closeOnEndingSignal, dialog);
     int answer = 0;
     while (answer == 0) {
         const int response = gtk_dialog_run(GTK_DIALOG(dialog));
         answer = response > 0 ? response : buttons.onClose;
+        if (answer == 0 && platform::endingSignalPending())
+            answer = buttons.first.id;
     }
+    g_source_remove(watch);
     gtk_widget_destroy(dialog);
     // Let the box's window go from the screen before the caller goes on.
     while (gtk_events_pending())

@@ -58,7 +58,8 @@ const Expected fixtureCases[] = {
     {"rgb8_301x7", "", "", 301, 7, 24, 6321, {0x07, 0x24, 0x41}, 7},
     {"rgb8_trns", "", "", 4, 3, 24, 36, {0x07, 0x24, 0x41}, 3},
     {"rgb8_gamma_text", "", "", 4, 3, 24, 36, {0x07, 0x24, 0x41}, 3},
-    // Cut in the middle of its image data: the rows wholly before the cut are there.
+    // Cut in the middle of its image data: the rows wholly before the cut are there, and the
+    // last is zero, never what the memory held before.
     {"cut_in_image_data",
      "",
      "libpng error: Read Error\n",
@@ -126,6 +127,12 @@ TEST_P(FixtureFile, DecodesToItsRecordWithItsLine) {
     const std::vector<uint8_t>& encoded = fixture(expected.fixture).rows;
     ASSERT_LE(intactBytes, encoded.size());
     EXPECT_TRUE(std::equal(encoded.begin(), encoded.begin() + intactBytes, buffer.begin()));
+    if (std::string(expected.libpngText).starts_with("libpng error")) {
+        const size_t rowBytes = expected.bufferBytes / expected.height;
+        EXPECT_TRUE(std::all_of(buffer.end() - std::ptrdiff_t(rowBytes), buffer.end(),
+                                [](uint8_t byte) { return byte == 0; }))
+            << "the last row, never read";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadPng, FixtureFile, testing::ValuesIn(fixtureCases),

@@ -5,12 +5,14 @@
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
 #include "tests/show/show_media.h"
+#include "tests/sound/mp3_files.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +217,23 @@ TEST_F(PelvaroOnXvfb, PlaysTheTimelineFromItsFirstPicture) {
     EXPECT_EQ(labels.find('\n'), std::string::npos);
 }
 
+// A trace that nobody reads, its pipe closed from the start: the show goes on regardless, past
+// the frames whose labels fill the output's buffer, and ends as usual.
+TEST_F(PelvaroOnXvfb, GoesOnWhenTheReaderOfItsTraceIsGone) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Child pelvaro({"bash", "-c", "set -o pipefail; \"$0\" | true", PELVARO_PROGRAM},
+                  display().c_str());
+
+    XConnection x(display());
+    ASSERT_TRUE(x.open());
+    startFromDialog(x);
+    XWindow window = 0;
+    ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
+    // Ten seconds into the show, several thousand labels on.
+    EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), slot(30)) == 1.0; }));
+    endWithEscape(pelvaro);
+}
+
 TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
     setenv("SDL_AUDIODRIVER", "nonexistent", 1);
     Child pelvaro({PELVARO_PROGRAM}, display().c_str());
@@ -238,6 +257,21 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
     EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), slotGrey) == 1.0; }));
     EXPECT_EQ(x.findWindow(soundCaption), 0u) << "one box only: the soundtrack itself opens";
     endWithEscape(pelvaro);
+}
+
+// SIGTERM while the sound box waits for its viewer: the box goes, and the run ends as after
+// the window's close request.
+TEST_F(PelvaroOnXvfb, SigtermDuringTheSoundBoxEndsTheRun) {
+    setenv("SDL_AUDIODRIVER", "nonexistent", 1);
+    Child pelvaro({PELVARO_PROGRAM}, display().c_str());
+    XConnection x(display());
+    ASSERT_TRUE(x.open());
+    startFromDialog(x);
+    ASSERT_TRUE(eventually([&] { return x.findWindow(soundCaption) != 0; }));
+    pelvaro.signal(SIGTERM);
+    const std::optional<int> status = pelvaro.wait();
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
 // The real program with its setup dialog on screen and holding the keyboard.
@@ -346,3 +380,28 @@ TEST_F(SetupDialogOnXvfb, EscapeLeavesTheDialogOpenAndAboutShowsItsBoxOverIt) {
     EXPECT_NE(x.findWindow(dialogCaption), 0u);
     abortWithAltA();
 }
+
+// Without any display, DISPLAY unset or naming a server that is not there: the window cannot be
+// made, one line on standard error says why, and the exit code is that of the failed step.
+class PelvaroWithoutDisplay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PelvaroWithoutDisplay, SaysSoOnceAndEndsWithTheWindowsExitCode) {
+    ScratchDirectory folder;
+    ASSERT_TRUE(writeShowMedia(folder.path(), soundtrackSeconds));
+    Child pelvaro({PELVARO_PROGRAM}, GetParam());
+    EXPECT_EQ(pelvaro.readRest(), std::vector<std::string>{});
+    const std::optional<int> status = pelvaro.wait();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    const std::string why = GetParam() == nullptr
+                                ? "DISPLAY is not set"
+                                : std::string("cannot open X display ") + GetParam();
+    EXPECT_EQ(pelvaro.errorLines(),
+              std::vector<std::string>{"pelvaro: no display (" + why +
+                                       "): no window, screen mode or message box"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, PelvaroWithoutDisplay, ::testing::Values(nullptr, ":4242"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param ? "Unreachable" : "Unset");
+                         });

@@ -2,63 +2,19 @@
 // time, label and effect states recorded as the host swaps it.
 #include "host/demo_system.h"
 #include "platform/headless/control.h"
-#include "resources/resource.h"
 #include "show/show_clock.h"
 #include "show/slide_in.h"
 #include "show/timeline.h"
-#include "tests/show/show_media.h"
+#include "tests/show/show_run.h"
 #include "tests/show/show_view.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// Standard output into a pipe, taken after each frame so that each label stays with its frame.
-class StdoutTap {
-public:
-    StdoutTap() {
-        std::fflush(stdout);
-        saved = ::dup(STDOUT_FILENO);
-        int ends[2];
-        if (::pipe(ends) == 0) {
-            reader = ends[0];
-            ::fcntl(reader, F_SETFL, O_NONBLOCK);
-            ::dup2(ends[1], STDOUT_FILENO);
-            ::close(ends[1]);
-        }
-    }
-    ~StdoutTap() {
-        std::fflush(stdout);
-        ::dup2(saved, STDOUT_FILENO);
-        ::close(saved);
-        ::close(reader);
-    }
-    std::string take() {
-        std::fflush(stdout);
-        std::string text;
-        char buffer[256];
-        ssize_t count;
-        while ((count = ::read(reader, buffer, sizeof(buffer))) > 0)
-            text.append(buffer, static_cast<size_t>(count));
-        return text;
-    }
-
-private:
-    int saved = -1;
-    int reader = -1;
-};
 
 struct Frame {
     uint32_t showMs;
@@ -77,25 +33,6 @@ const Window transitions[] = {{19570, 23396}, {39085, 42943}, {58593, 62460}, {7
 const Window scene2{23396, 39085};
 const Window scenes4and5{62460, 101966};
 
-// When the n-th frame is drawn, in nanoseconds after the first.
-using Pacing = std::function<int64_t(int64_t frame)>;
-
-Pacing steady(int64_t framesPerSecond) {
-    return [=](int64_t frame) { return frame * 1'000'000'000 / framesPerSecond; };
-}
-
-Pacing irregular(unsigned seed) {
-    std::printf("irregular frame times, seed %u\n", seed);
-    auto times = std::make_shared<std::vector<int64_t>>(1, 0);
-    auto random = std::make_shared<std::mt19937>(seed);
-    return [=](int64_t frame) {
-        std::uniform_int_distribution<int64_t> microseconds(0, 50'000);
-        while (static_cast<int64_t>(times->size()) <= frame)
-            times->push_back(times->back() + microseconds(*random) * 1000);
-        return (*times)[static_cast<size_t>(frame)];
-    };
-}
-
 struct Run {
     const char* name;
     std::function<Pacing()> pacing;
@@ -106,32 +43,14 @@ void PrintTo(const Run& run, std::ostream* out) {
     *out << run.name;
 }
 
-class WholeShow : public ::testing::TestWithParam<Run> {
+class WholeShow : public ShowFolderTest, public ::testing::WithParamInterface<Run> {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("pelvaro-whole-show-" + std::to_string(::getpid()) + "-" + GetParam().name);
-        fs::remove_all(folder);
-        ASSERT_TRUE(writeShowMedia(folder, 0.5));
-        previous = fs::current_path();
-        fs::current_path(folder);
-        headless::reset();
-        resetShowState();
-        running = 1;
-    }
-
-    void TearDown() override {
-        headless::reset();
-        fs::current_path(previous);
-        fs::remove_all(folder);
-    }
-
     // Runs the program's entry; every swapped frame is recorded, then the clock moves on.
     int play() {
         const int64_t origin = 30'000'000'000; // the machine has been up for half a minute
         headless::setClockNanoseconds(origin);
         const Pacing pacing = GetParam().pacing();
-        StdoutTap tap;
+        OutputTap tap(STDOUT_FILENO);
         headless::onSwap([&](HWND) {
             Frame frame{static_cast<uint32_t>(headless::clockNanoseconds() / 1'000'000) -
                             showStartMs,
@@ -148,12 +67,9 @@ protected:
             headless::setClockNanoseconds(showStartNs +
                                           pacing(static_cast<int64_t>(frames.size())));
         });
-        headless::scriptDialog({headless::clickControl(startButton)});
-        return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
+        return runEntry();
     }
 
-    fs::path folder;
-    fs::path previous;
     std::vector<Frame> frames;
 };
 
@@ -162,12 +78,8 @@ void expectLabelsInOrderToTheEnd(const std::vector<Frame>& frames) {
 
     std::vector<std::string> labels;
     for (const Frame& frame : frames)
-        if (!frame.label.empty() && (labels.empty() || labels.back() != frame.label))
-            labels.push_back(frame.label);
-    const std::vector<std::string> inOrder{
-        "default", "retten er satt", "scene1", "trans1", "scene2", "trans2", "scene3", "trans3",
-        "scene4",  "trans4",         "scene5", "ja4",    "ja5",    "ja6",    "nei",    "hevet"};
-    EXPECT_EQ(labels, inOrder);
+        labels.push_back(frame.label);
+    EXPECT_EQ(distinctLabels(labels), showLabels);
 
     // The show ends on the first frame past 132 s, which draws and prints nothing.
     EXPECT_GT(frames.back().showMs, 132000u);

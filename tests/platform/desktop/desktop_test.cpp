@@ -2,6 +2,7 @@
 // Xvfb and under Xorg with the dummy driver, whose screen can change modes, and display-mode
 // changes made in this process.
 #include "platform/win32.h"
+#include "tests/platform/desktop/dummy_xorg.h"
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
 
@@ -231,23 +232,6 @@ INSTANTIATE_TEST_SUITE_P(Desktop, WithoutDisplay, ::testing::Values(nullptr, ":4
                              return std::string(info.param ? "Unreachable" : "Unset");
                          });
 
-class OnDummyXorg : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (geteuid() == 0)
-            server = XServer::dummyXorg();
-    }
-    static void TearDownTestSuite() { server.reset(); }
-    void SetUp() override {
-        if (geteuid() != 0)
-            GTEST_SKIP() << "Xorg with the dummy video driver needs root";
-        ASSERT_NE(server, nullptr) << "Xorg with the dummy video driver did not start";
-        ASSERT_EQ(screenSize(display()), "1024x768");
-    }
-    static const std::string& display() { return server->display(); }
-    static inline std::unique_ptr<XServer> server;
-};
-
 // What the other tests of the suite rely on: this server really changes modes.
 TEST_F(OnDummyXorg, ServerChangesModesThroughXrandr) {
     runProgram({"xrandr", "-s", "640x480"}, display().c_str());
@@ -321,7 +305,7 @@ TEST_F(OnDummyXorg, MessageBoxShowsOverTheFullscreenWindowAndGivesTheKeyboardBac
 
 struct Ending {
     const char* name;
-    const char* key; // null: SIGTERM from outside
+    const char* key; // null: SIGTERM from outside, which closes the window
     int signal;      // 0: the probe exits with the code
     int exitCode;
 };
@@ -360,7 +344,7 @@ TEST_P(EndingOnDummyXorg, FullscreenModeComesBackHoweverTheProgramEnds) {
 INSTANTIATE_TEST_SUITE_P(
     Desktop, EndingOnDummyXorg,
     ::testing::Values(Ending{"NormalEnd", "Escape", 0, 0}, Ending{"ErrorPathExit", "x", 0, 3},
-                      Ending{"Sigterm", nullptr, SIGTERM, 0}, Ending{"Sigsegv", "s", SIGSEGV, 0},
+                      Ending{"Sigterm", nullptr, 0, 0}, Ending{"Sigsegv", "s", SIGSEGV, 0},
                       Ending{"Sigabrt", "a", SIGABRT, 0}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 

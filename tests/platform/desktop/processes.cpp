@@ -139,6 +139,10 @@ void Child::signal(int number) const {
     kill(pid, number);
 }
 
+void Child::signalGroup(int number) const {
+    kill(-pid, number);
+}
+
 std::vector<std::string> Child::errorLines() const {
     std::vector<std::string> lines;
     std::ifstream file(errorFile);

@@ -34,6 +34,8 @@ public:
     // The wait status once the program has ended, or nothing if it did not end in time.
     std::optional<int> wait();
     void signal(int number) const;
+    // To the program's process group: one it started itself, as setsid(1) gives it.
+    void signalGroup(int number) const;
     std::vector<std::string> errorLines() const;
 
 private:
