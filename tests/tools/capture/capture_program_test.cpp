@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -201,9 +202,12 @@ TEST_F(CaptureProgram, OutputThatFailsPartWayIsRemoved) {
                                      out("show.mp4"), "--storyboard", out("board.png")},
                                     64 * 1024);
     EXPECT_EQ(outcome.status, 1);
-    ASSERT_FALSE(outcome.errorLines.empty());
-    EXPECT_NE(outcome.errorLines.back().find("File too large"), std::string::npos)
-        << outcome.errorLines.back();
+    // Looked for among all lines: a sanitizer build may write its own after the program's.
+    const bool said = std::any_of(
+        outcome.errorLines.begin(), outcome.errorLines.end(), [](const std::string& line) {
+            return line.find("cannot write the video: File too large") != std::string::npos;
+        });
+    EXPECT_TRUE(said) << testing::PrintToString(outcome.errorLines);
     EXPECT_EQ(outputs(), std::vector<std::string>{});
 }
 
