@@ -142,6 +142,13 @@ protected:
         press("Return", display());
     }
 
+    // The show's window once it is there, or 0.
+    static XWindow showWindow(const XConnection& x) {
+        XWindow window = 0;
+        eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; });
+        return window;
+    }
+
     // Escape ends the run with exit code 0.
     void endWithEscape(Child& program) {
         press("Escape", display());
@@ -167,8 +174,8 @@ TEST_F(PelvaroOnXvfb, DrawsFullscreenFramesAndPlaysTheSoundtrackToItsEnd) {
     XConnection x(display());
     ASSERT_TRUE(x.open());
     startFromDialog(x);
-    XWindow window = 0;
-    ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
+    const XWindow window = showWindow(x);
+    ASSERT_NE(window, 0u) << "no show window";
     const Area area = x.area(window);
     EXPECT_EQ(area.x, 0);
     EXPECT_EQ(area.y, 0);
@@ -201,8 +208,8 @@ TEST_F(PelvaroOnXvfb, PlaysTheTimelineFromItsFirstPicture) {
     XConnection x(display());
     ASSERT_TRUE(x.open());
     startFromDialog(x);
-    XWindow window = 0;
-    ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
+    const XWindow window = showWindow(x);
+    ASSERT_NE(window, 0u) << "no show window";
     const Area area = x.area(window);
     for (int picture : {1, 2, 3})
         EXPECT_TRUE(eventually([&] { return x.shareOf(area, slot(picture)) == 1.0; }))
@@ -227,8 +234,8 @@ TEST_F(PelvaroOnXvfb, GoesOnWhenTheReaderOfItsTraceIsGone) {
     XConnection x(display());
     ASSERT_TRUE(x.open());
     startFromDialog(x);
-    XWindow window = 0;
-    ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
+    const XWindow window = showWindow(x);
+    ASSERT_NE(window, 0u) << "no show window";
     // Ten seconds into the show, several thousand labels on.
     EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), slot(30)) == 1.0; }));
     endWithEscape(pelvaro);
@@ -252,8 +259,8 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
         return false;
     }));
 
-    XWindow window = 0;
-    ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
+    const XWindow window = showWindow(x);
+    ASSERT_NE(window, 0u) << "no show window";
     EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), slotGrey) == 1.0; }));
     EXPECT_EQ(x.findWindow(soundCaption), 0u) << "one box only: the soundtrack itself opens";
     endWithEscape(pelvaro);
