@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@ struct Frame {
     FlipTransition flips[4];
     SlideInState slide;
     bool transitionDone;
-    bool white; // read only for the frames of a transition whose flip has finished
+    bool white; // read only once a transition's flip has finished
 };
 
 struct Window {
@@ -45,29 +44,24 @@ void PrintTo(const Run& run, std::ostream* out) {
 
 class WholeShow : public ShowFolderTest, public ::testing::WithParamInterface<Run> {
 protected:
-    // Runs the program's entry; every swapped frame is recorded, then the clock moves on.
+    // Runs the program's entry, recording every swapped frame: its time, effect states and label.
     int play() {
-        const int64_t origin = 30'000'000'000; // the machine has been up for half a minute
-        headless::setClockNanoseconds(origin);
-        const Pacing pacing = GetParam().pacing();
-        OutputTap tap(STDOUT_FILENO);
-        headless::onSwap([&](HWND) {
+        const ShowRun run = playShow(runEntry, GetParam().pacing(), [&] {
             Frame frame{static_cast<uint32_t>(headless::clockNanoseconds() / 1'000'000) -
                             showStartMs,
-                        tap.take(),
+                        "",
                         {flip1, flip2, flip3, flip4},
                         slideInState,
                         transitionDone,
                         false};
-            if (frame.transitionDone && frame.label.starts_with("trans"))
-                frame.white = onlyWhite();
+            for (const Window& window : transitions)
+                if (frame.transitionDone && window.holds(frame.showMs))
+                    frame.white = onlyWhite();
             frames.push_back(frame);
-            // Frames are counted from the first drawn after the show began.
-            const int64_t showStartNs = int64_t{showStartMs} * 1'000'000;
-            headless::setClockNanoseconds(showStartNs +
-                                          pacing(static_cast<int64_t>(frames.size())));
         });
-        return runEntry();
+        for (size_t i = 0; i < frames.size() && i < run.labels.size(); ++i)
+            frames[i].label = run.labels[i];
+        return run.exitCode;
     }
 
     std::vector<Frame> frames;
