@@ -35,12 +35,7 @@ fuzz() {
 }
 
 seed "$build/read_png_corpus" "$build/tests/pictures/pictures_fixture_writer"
-suite=../shared/pngsuite/png
-if [ -d "$suite" ]; then
-    cp "$suite"/*.png "$build/read_png_corpus"/
-else
-    echo "fuzz smoke: no PngSuite in $suite; seeded with the fixtures alone"
-fi
+cp tests/pictures/pngsuite/png/*.png "$build/read_png_corpus"/
 seed "$build/sound_stream_corpus" "$build/tests/sound/sound_seed_writer"
 
 fuzz "$build/tests/pictures/read_png_fuzzer" "$build/read_png_corpus"

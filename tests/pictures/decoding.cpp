@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 Decoded decodeCapturing(const std::string& path) {
@@ -21,15 +20,4 @@ int openDescriptorCount() {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
         ++count;
     return count;
-}
-
-ScratchFolder::ScratchFolder() {
-    std::string pattern = testing::TempDir() + "pelvaro-pictures-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        ADD_FAILURE() << "no scratch folder under " << testing::TempDir();
-    folder = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::filesystem::remove_all(folder);
 }

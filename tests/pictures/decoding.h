@@ -1,8 +1,8 @@
-// readPng as the tests watch it: its lines on both streams, the descriptors it leaves open, and
-// a scratch folder for the files it reads.
+// readPng as the tests watch it: its lines on both streams and the descriptors it leaves open.
 #pragma once
 
 #include "pictures/picture.h"
+#include "tests/support/scratch_folder.h"
 
 #include <string>
 
@@ -15,18 +15,3 @@ struct Decoded {
 Decoded decodeCapturing(const std::string& path);
 
 int openDescriptorCount();
-
-// A fresh folder, removed with everything in it when the object goes.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return folder; }
-    std::string file(const std::string& name) const { return folder + "/" + name; }
-
-private:
-    std::string folder;
-};

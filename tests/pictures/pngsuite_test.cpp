@@ -20,8 +20,8 @@ const std::string suiteFolder = PELVARO_PNGSUITE_DIR;
 class PngSuite : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::is_directory(suiteFolder + "/png"))
-            GTEST_SKIP() << "PngSuite not found in " << suiteFolder;
+        ASSERT_TRUE(std::filesystem::is_directory(suiteFolder + "/png"))
+            << "PngSuite not found in " << suiteFolder;
     }
 
     static std::string file(const std::string& name) {

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Runs a program on an X server of its own and answers each message box it shows with Return.
 # Prints the program's output and, last, "boxes answered: N"; fails when the program fails or
-# outlives its time.
+# outlives its time, or when it showed another number of boxes than expected.
+# Usage: answer_boxes.sh CAPTION EXPECTED_BOXES PROGRAM
 set -euo pipefail
 if [ -z "${PELVARO_ON_XVFB:-}" ]; then
     PELVARO_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
 caption=$1
-program=$2
+expected=$2
+program=$3
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 
@@ -31,4 +33,5 @@ status=0
 wait "$pid" || status=$?
 cat "$output"
 echo "boxes answered: $answered"
-exit "$status"
+[ "$status" -eq 0 ] || exit "$status"
+[ "$answered" -eq "$expected" ]

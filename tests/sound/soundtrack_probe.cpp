@@ -2,6 +2,8 @@
 // MP3 at 22050 Hz mono. Says on standard output whether the music started and whether it played
 // to its end. The output device is whatever SDL_AUDIODRIVER gives; with SDL's disk driver the
 // probe also reads back what the device was given, from the file SDL_DISKAUDIOFILE names.
+// PROBE_EXPECTS names the outcome the test wants ("silence", "the end" or "the tone"); the exit
+// code says whether it came, so that a sanitizer's report, which changes the exit code, fails.
 #include "sound/soundtrack.h"
 #include "tests/sound/mp3_files.h"
 
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,9 +35,9 @@ template <typename Condition> bool waitFor(Condition condition) {
     return condition();
 }
 
-// The device's output as 16-bit stereo at 44100 Hz: the tone's length and pitch, and whether
-// both channels carry it.
-void describeDeviceOutput(const char* file) {
+// The device's output as 16-bit stereo at 44100 Hz: whether it holds the tone, its length and
+// pitch on both channels.
+bool deviceGotTheTone(const char* file) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
     std::vector<int16_t> samples(bytes.size() / sizeof(int16_t));
@@ -52,40 +55,49 @@ void describeDeviceOutput(const char* file) {
     }
     if (first >= last) {
         std::puts("the device got silence");
-        return;
+        return false;
     }
     const double seconds = double(last - first) / 44100;
     const size_t middle = (first + last) / 2;
     const double hertz = pitchHertz(samples, 2, 0, middle - 22050, middle + 22050, 44100);
     std::printf("the device got %.3f s at %.1f Hz%s\n", seconds, hertz,
                 sameChannels ? " on both channels" : "");
-    if (std::abs(seconds - toneSeconds) < 0.05 && std::abs(hertz - toneHertz) < toneHertz / 100 &&
-        sameChannels)
-        std::puts("the device got the tone");
+    return std::abs(seconds - toneSeconds) < 0.05 &&
+           std::abs(hertz - toneHertz) < toneHertz / 100 && sameChannels;
+}
+
+// What came of the start, as PROBE_EXPECTS names it.
+std::string outcome() {
+    if (!platform::soundPlaying())
+        return "silence";
+    std::puts("started");
+    if (!waitFor([] { return !platform::soundPlaying(); })) {
+        std::puts("still playing");
+        return "no end";
+    }
+    std::puts("played to its end");
+    const char* file = std::getenv("SDL_DISKAUDIOFILE");
+    if (file == nullptr)
+        return "the end";
+    // The last of the music is written out a buffer or two after the decoder's end.
+    const auto endedAt = std::filesystem::file_size(file);
+    waitFor([&] { return std::filesystem::file_size(file) > endedAt + 2 * 4 * 4096; });
+    return deviceGotTheTone(file) ? "the tone" : "no tone";
 }
 
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    const char* expected = std::getenv("PROBE_EXPECTS");
+    if (expected == nullptr) {
+        std::puts("PROBE_EXPECTS is not set");
+        return 2;
+    }
     ScratchDirectory scratch;
     if (!writeMp3("soundtrack.mp3", sineTone(toneHertz, 22050, toneSeconds), 22050, 1))
-        return 1;
+        return 2;
     startSoundtrack();
-    if (!platform::soundPlaying()) {
-        std::puts("silent");
-        return 0;
-    }
-    std::puts("started");
-    if (!waitFor([] { return !platform::soundPlaying(); })) {
-        std::puts("still playing");
-        return 0;
-    }
-    std::puts("played to its end");
-    if (const char* file = std::getenv("SDL_DISKAUDIOFILE")) {
-        // The last of the music is written out a buffer or two after the decoder's end.
-        const auto endedAt = std::filesystem::file_size(file);
-        waitFor([&] { return std::filesystem::file_size(file) > endedAt + 2 * 4 * 4096; });
-        describeDeviceOutput(file);
-    }
-    return 0;
+    const std::string got = outcome();
+    std::printf("outcome: %s\n", got.c_str());
+    return got == expected ? 0 : 1;
 }

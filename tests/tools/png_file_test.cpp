@@ -1,10 +1,10 @@
 // The pictures' PNG writer, read back by the show's own decoder.
 #include "pictures/read_png.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/png_file.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -20,11 +20,10 @@ TEST_P(PngFile, DecodesToTheSamePixels) {
     Image image{8, std::vector<uint8_t>(8 * 8 * 4)};
     for (size_t i = 0; i < image.rgba.size(); ++i)
         image.rgba[i] = uint8_t(i * 37 % 251);
-    const std::string file =
-        (std::filesystem::temp_directory_path() / "pelvaro_png_file_test.png").string();
+    const ScratchFolder folder;
+    const std::string file = folder.file("picture.png");
     ASSERT_TRUE(writePng(file, image, GetParam().withAlpha));
     const Picture picture = readPng(file.c_str());
-    std::filesystem::remove(file);
     ASSERT_NE(picture.pixels, nullptr);
     EXPECT_EQ(picture.width, 8u);
     EXPECT_EQ(picture.height, 8u);
@@ -37,7 +36,10 @@ TEST_P(PngFile, DecodesToTheSamePixels) {
     delete[] picture.pixels;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PngFile, testing::Values(Kind{false, 24}, Kind{true, 32}));
+INSTANTIATE_TEST_SUITE_P(Kinds, PngFile, testing::Values(Kind{false, 24}, Kind{true, 32}),
+                         [](const testing::TestParamInfo<Kind>& kind) {
+                             return kind.param.withAlpha ? "Rgba" : "Rgb";
+                         });
 
 TEST(PngFile, CannotBeWrittenIntoAMissingFolder) {
     EXPECT_FALSE(
