@@ -160,7 +160,7 @@ struct Slot {
 
 TEST_F(CaptureProgram, HelpGoesToStandardOutput) {
     const Outcome outcome = capture({"--help"});
-    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.status, 0) << testing::PrintToString(outcome.errorLines);
     EXPECT_EQ(outcome.output.rfind("Usage: pelvaro-capture", 0), 0u) << outcome.output;
     EXPECT_TRUE(outcome.errorLines.empty());
 }
@@ -229,7 +229,7 @@ TEST_F(CaptureProgram, FramesAtTheTimelinesThresholdsShowItsPictures) {
         times += (times.empty() ? "" : ",") + std::to_string(row.ms);
     const Outcome outcome = capture(
         {"--data", data().string(), "--size", "64x48", "--at", times, "--frames", out("frames")});
-    ASSERT_EQ(outcome.status, 0) << (outcome.errorLines.empty() ? "" : outcome.errorLines[0]);
+    ASSERT_EQ(outcome.status, 0) << testing::PrintToString(outcome.errorLines);
     EXPECT_TRUE(outcome.errorLines.empty());
     for (const Slot& row : table) {
         const Image frame = readPngFile(out("frames/frame-" + std::to_string(row.ms) + ".png"));
@@ -248,7 +248,7 @@ TEST_F(CaptureProgram, MessageBoxesGoToStandardErrorAndTheRunGoesOn) {
     fs::remove(data() / "soundtrack.mp3");
     const Outcome outcome =
         capture({"--data", data().string(), "--size", "64x48", "--at", "0", "--frames", out("f")});
-    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.status, 0) << testing::PrintToString(outcome.errorLines);
     EXPECT_EQ(outcome.errorLines, std::vector<std::string>{"DUDIZA ZA ZUDOVOV: File not found"});
     EXPECT_EQ(outcome.output, "default");
 }
@@ -258,7 +258,7 @@ TEST_F(CaptureProgram, WholeShowIsExactInTimeAndTheSameOnEveryRun) {
     const Outcome first =
         capture({"--data", data().string(), "--size", "33x25", "--fps", "60000/1001", "--out",
                  out("first.mp4"), "--storyboard", out("board.png")});
-    ASSERT_EQ(first.status, 0) << (first.errorLines.empty() ? "" : first.errorLines[0]);
+    ASSERT_EQ(first.status, 0) << testing::PrintToString(first.errorLines);
     EXPECT_TRUE(first.errorLines.empty()) << "no terminal, so no progress bar";
     EXPECT_EQ(first.output.rfind("defaultdefault", 0), 0u);
     EXPECT_TRUE(first.output.ends_with("hevethevet"));
@@ -300,7 +300,7 @@ TEST_F(CaptureProgram, WholeShowIsExactInTimeAndTheSameOnEveryRun) {
 
     const Outcome second = capture({"--data", data().string(), "--size", "33x25", "--fps",
                                     "60000/1001", "--out", out("second.mp4")});
-    ASSERT_EQ(second.status, 0);
+    ASSERT_EQ(second.status, 0) << testing::PrintToString(second.errorLines);
     const std::string firstFrames =
         commandOutput("ffmpeg -v error -i " + out("first.mp4").string() + " -f framemd5 -");
     const auto videoLines =
