@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -17,6 +18,14 @@ void SDLCALL fill(void*, Uint8* stream, int bytes) {
     const int frames = bytes / int(2 * sizeof(int16_t));
     const int written = source ? source(samples, frames) : 0;
     std::fill(samples + 2 * written, samples + 2 * frames, int16_t{0});
+}
+
+// The device's thread must be gone before the process ends: it would otherwise go on pulling
+// from a source that exit is destroying, and run while LeakSanitizer stops the world to scan it.
+void closeAtExit() {
+    SDL_CloseAudioDevice(device);
+    device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 } // namespace
@@ -44,6 +53,8 @@ bool openAudioDevice(int rate) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    // Registered after the source's construction, so run before its destruction.
+    std::atexit(closeAtExit);
     return true;
 }
 

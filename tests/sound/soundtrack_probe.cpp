@@ -4,6 +4,7 @@
 // probe also reads back what the device was given, from the file SDL_DISKAUDIOFILE names.
 // PROBE_EXPECTS names the outcome the test wants ("silence", "the end" or "the tone"); the exit
 // code says whether it came, so that a sanitizer's report, which changes the exit code, fails.
+// No audio thread may be left running once the process exits.
 #include "sound/soundtrack.h"
 #include "tests/sound/mp3_files.h"
 
@@ -85,6 +86,24 @@ std::string outcome() {
     return deviceGotTheTone(file) ? "the tone" : "no tone";
 }
 
+// Runs after every exit handler registered later, the sound library's among them: by then the
+// process must be down to its own thread, or a thread would outlive what it uses.
+void checkNoThreadLeftAtExit() {
+    std::vector<std::string> others;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream name(task.path() / "comm");
+        std::string comm;
+        std::getline(name, comm);
+        if (comm.starts_with("SDLAudio"))
+            others.push_back(comm);
+    }
+    for (const std::string& comm : others)
+        std::printf("still running at exit: %s\n", comm.c_str());
+    std::fflush(stdout);
+    if (!others.empty())
+        std::_Exit(3);
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -93,6 +112,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         std::puts("PROBE_EXPECTS is not set");
         return 2;
     }
+    std::atexit(checkNoThreadLeftAtExit);
     ScratchDirectory scratch;
     if (!writeMp3("soundtrack.mp3", sineTone(toneHertz, 22050, toneSeconds), 22050, 1))
         return 2;
