@@ -38,6 +38,7 @@ void recordInit(const char* title) {
     glGetDoublev(GL_DEPTH_CLEAR_VALUE, &state.clearDepth);
     state.shadeModel = glValues<int>(GL_SHADE_MODEL, 1)[0];
     state.perspectiveHint = glValues<int>(GL_PERSPECTIVE_CORRECTION_HINT, 1)[0];
+    state.depthBits = glValues<int>(GL_DEPTH_BITS, 1)[0];
     displayAtInit = headless::currentDisplayMode();
     cursorAtInit = headless::cursorVisible();
 }

@@ -20,6 +20,7 @@ struct GlState {
     double clearDepth;
     int shadeModel;
     int perspectiveHint;
+    int depthBits;
 };
 
 // What the hooks saw during the latest run.

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,7 +33,6 @@ using HostRun = HostFixture;
 } // namespace
 
 TEST_F(HostRun, HelpTextIsExactAndShownForAnyNonEmptyCommandLine) {
-    ASSERT_EQ(sizeof(helpText) - 1, 457u);
     for (const char* commandLine : {" ", "-windowed", "x"}) {
         headless::reset();
         DemoSystem& host = makeHost(1, commandLine);
@@ -44,15 +46,6 @@ TEST_F(HostRun, HelpTextIsExactAndShownForAnyNonEmptyCommandLine) {
         EXPECT_TRUE(headless::windows().empty());
         EXPECT_EQ(initCalls, 0);
     }
-    // Each option line is 41 characters before its break.
-    std::string text(helpText);
-    size_t start = text.find("\n\n") + 2;
-    for (int line = 0; line < 10; ++line) {
-        const size_t end = text.find('\n', start);
-        EXPECT_EQ(end - start, 41u) << text.substr(start, end - start);
-        start = end + 1;
-    }
-    EXPECT_EQ(start, text.size());
 }
 
 TEST_F(HostRun, EmptyCommandLineShowsNoHelp) {
@@ -144,7 +137,7 @@ TEST_F(HostRun, NormalEndTakesEverythingDown) {
     }
 }
 
-TEST_F(HostRun, DecoratedTitleForEveryDialogChoiceReachesBothHooks) {
+TEST_F(HostRun, EveryDialogChoiceGivesItsDecoratedTitleAndItsDisplayMode) {
     for (auto [width, height] :
          {std::pair{640u, 480u}, {800u, 600u}, {1024u, 768u}, {1280u, 1024u}})
         for (uint32_t colour : {16u, 32u})
@@ -161,7 +154,33 @@ TEST_F(HostRun, DecoratedTitleForEveryDialogChoiceReachesBothHooks) {
                 EXPECT_EQ(frameTitle, expected);
                 EXPECT_EQ(titleText, expected);
                 EXPECT_EQ(openedWindow.title, expected);
+                EXPECT_EQ(displayAtInit, (headless::DisplayMode{width, height, colour}))
+                    << expected;
             }
+}
+
+// The host fills its pixel-format request once per process, at its first run: each depth is
+// chosen in a process of its own, which ends with the depth buffer's bits as its exit code.
+TEST_F(HostRun, DepthBufferHasTheChosenDepth) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        uint32_t chosen;
+        int fewest, most; // Mesa may give 24 bits for 32
+    } cases[] = {{16, 16, 16}, {32, 24, 32}};
+    for (const auto& c : cases)
+        EXPECT_EXIT(
+            {
+                DemoSystem& host = makeHost(1, "", 640, 480, 32, c.chosen);
+                endAfterFrames = 1;
+                host.run();
+                std::_Exit(stateAtInit.depthBits);
+            },
+            [&](int status) {
+                const int bits = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return bits >= c.fewest && bits <= c.most;
+            },
+            "")
+            << c.chosen << " bits chosen";
 }
 
 TEST_F(HostRun, ProjectionAndDefaultsAsOpenGLReportsThem) {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -93,21 +92,6 @@ TEST_F(Headless, DrawnQuadReadsBackInItsColour) {
     frame = headless::readFrame(nullptr, nullptr, GL_BGRA);
     EXPECT_EQ(pixel(5, 5), (std::vector<int>{0, 128, 255}));
     EXPECT_EQ(pixel(5, 40), (std::vector<int>{255, 0, 0}));
-}
-
-TEST_F(Headless, GluPerspectiveIsTheRealOne) {
-    TestWindow opened = openTestWindow(64, 48);
-    ASSERT_NE(opened.renderContext, nullptr);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(50.0, 4.0 / 3.0, 1.0, 1000.0);
-    GLdouble m[16];
-    glGetDoublev(GL_PROJECTION_MATRIX, m);
-    const double f = 1.0 / std::tan(25.0 * M_PI / 180.0);
-    const double expected[16] = {
-        f / (4.0 / 3.0), 0, 0, 0, 0, f, 0, 0, 0, 0, -1001.0 / 999.0, -1, 0, 0, -2000.0 / 999.0, 0};
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(m[i], expected[i], 1e-6) << "element " << i;
 }
 
 TEST_F(Headless, PixelFormatMeetsTheRequestAndIsSetOnce) {

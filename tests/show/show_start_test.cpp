@@ -7,9 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -22,6 +29,35 @@ GLint textureHeight(GLuint name) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     return height;
 }
+
+// A picture that takes a while to load, as from a slow disk: its file becomes a pipe, and once
+// the show opens it the machine's clock moves on by the loading time before the bytes come.
+class SlowPicture {
+public:
+    SlowPicture(fs::path file, int64_t loadingMs) : file(std::move(file)) {
+        std::ifstream in(this->file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        fs::remove(this->file);
+        EXPECT_EQ(::mkfifo(this->file.c_str(), 0600), 0);
+        feeder = std::thread([this, bytes, loadingMs] {
+            const int pipe = ::open(this->file.c_str(), O_WRONLY);
+            headless::advanceMilliseconds(loadingMs);
+            EXPECT_EQ(::write(pipe, bytes.data(), bytes.size()), std::ssize(bytes));
+            ::close(pipe);
+        });
+    }
+
+    ~SlowPicture() {
+        // Lets the feeder go if the show never opened the picture.
+        const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+        feeder.join();
+        ::close(reader);
+    }
+
+private:
+    fs::path file;
+    std::thread feeder;
+};
 
 class ShowStart : public ::testing::Test {
 protected:
@@ -91,6 +127,24 @@ TEST_F(ShowStart, FillsEverySlotInOrderThenStartsTheMusicThenTheClock) {
     ASSERT_NE(clock, calls.end());
     EXPECT_LT(play, clock);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "timeGetTime"), 1);
+}
+
+TEST_F(ShowStart, MusicStartsWithTheShowHoweverLongThePicturesTakeToLoad) {
+    ASSERT_NE(opened.renderContext, nullptr);
+    ASSERT_TRUE(writeShowMedia(folder, 2));
+    headless::setClockNanoseconds(10'000'000'000);
+    {
+        SlowPicture last(folder / "gfx" / "pic34.png", 1'000);
+        showStart("title");
+    }
+    EXPECT_EQ(textureHeight(pictureBank->slots[34].textureName), 35);
+    EXPECT_EQ(showStartMs, 11'000u) << "the loading time falls before the show's time zero";
+
+    EXPECT_TRUE(headless::audioSamples().empty()) << "none of the music before the show begins";
+    headless::advanceMilliseconds(500);
+    const int stereoSamplesPerSecond = 2 * headless::audioRate();
+    EXPECT_EQ(headless::audioSamples().size(), static_cast<size_t>(stereoSamplesPerSecond / 2))
+        << "half a second of music half a second into the show";
 }
 
 TEST_F(ShowStart, MissingPictureAndSoundtrackDoNotStopTheStart) {
