@@ -250,17 +250,16 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
     startFromDialog(x);
     XWindow box = 0;
     ASSERT_TRUE(eventually([&] { return (box = x.findWindow(soundCaption)) != 0; }));
-    // A key that comes before the box has the keyboard is lost: press until the box goes.
-    ASSERT_TRUE(eventually([&] {
-        if (x.findWindow(soundCaption) == 0)
-            return true;
-        runProgram({"xdotool", "windowfocus", "--sync", std::to_string(box)}, display().c_str());
-        press("Return", display());
-        return false;
-    }));
+    // No window manager hands it the keyboard: the box takes it from the show's window itself,
+    // and one Return, to whatever holds the keyboard, answers it.
+    ASSERT_TRUE(eventually([&] { return x.hasFocus(box); })) << "the box never holds the keyboard";
+    press("Return", display());
+    ASSERT_TRUE(eventually([&] { return x.findWindow(soundCaption) == 0; }))
+        << "Return did not answer the box";
 
     const XWindow window = showWindow(x);
     ASSERT_NE(window, 0u) << "no show window";
+    EXPECT_TRUE(eventually([&] { return x.hasFocus(window); })) << "the show has the keyboard back";
     EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), slotGrey) == 1.0; }));
     EXPECT_EQ(x.findWindow(soundCaption), 0u) << "one box only: the soundtrack itself opens";
     endWithEscape(pelvaro);
