@@ -124,6 +124,7 @@ protected:
     void TearDown() override {
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("ALSA_CONFIG_PATH");
         fs::current_path(previous);
         fs::remove_all(folder);
     }
@@ -140,6 +141,18 @@ protected:
     void startFromDialog(const XConnection& x) {
         ASSERT_NE(waitForDialog(x), 0u) << "no setup dialog with the keyboard";
         press("Return", display());
+    }
+
+    // No window manager hands it the keyboard: the sound box takes it from the show's window
+    // itself, and one Return, to whatever holds the keyboard, answers it.
+    void answerSoundBox(const XConnection& x) {
+        XWindow box = 0;
+        ASSERT_TRUE(eventually([&] { return (box = x.findWindow(soundCaption)) != 0; }));
+        ASSERT_TRUE(eventually([&] { return x.hasFocus(box); }))
+            << "the box never holds the keyboard";
+        press("Return", display());
+        ASSERT_TRUE(eventually([&] { return x.findWindow(soundCaption) == 0; }))
+            << "Return did not answer the box";
     }
 
     // The show's window once it is there, or 0.
@@ -248,14 +261,7 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
     XConnection x(display());
     ASSERT_TRUE(x.open());
     startFromDialog(x);
-    XWindow box = 0;
-    ASSERT_TRUE(eventually([&] { return (box = x.findWindow(soundCaption)) != 0; }));
-    // No window manager hands it the keyboard: the box takes it from the show's window itself,
-    // and one Return, to whatever holds the keyboard, answers it.
-    ASSERT_TRUE(eventually([&] { return x.hasFocus(box); })) << "the box never holds the keyboard";
-    press("Return", display());
-    ASSERT_TRUE(eventually([&] { return x.findWindow(soundCaption) == 0; }))
-        << "Return did not answer the box";
+    answerSoundBox(x);
 
     const XWindow window = showWindow(x);
     ASSERT_NE(window, 0u) << "no show window";
@@ -263,6 +269,24 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
     EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), slotGrey) == 1.0; }));
     EXPECT_EQ(x.findWindow(soundCaption), 0u) << "one box only: the soundtrack itself opens";
     endWithEscape(pelvaro);
+}
+
+// ALSA with no card, on any machine: its configuration names one that no machine has. ALSA
+// tells of the card on standard error unless told not to; the user reads our line alone.
+TEST_F(PelvaroOnXvfb, WithoutASoundCardOnlyItsOwnLineIsOnStandardError) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    std::ofstream(folder / "alsa.conf") << "pcm.default {\n    type hw\n    card NoSuchCard\n}\n";
+    setenv("ALSA_CONFIG_PATH", (folder / "alsa.conf").c_str(), 1);
+    Child pelvaro({PELVARO_PROGRAM}, display().c_str());
+
+    XConnection x(display());
+    ASSERT_TRUE(x.open());
+    startFromDialog(x);
+    answerSoundBox(x);
+    endWithEscape(pelvaro);
+    const std::vector<std::string> errors = pelvaro.errorLines();
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("pelvaro: no sound: ALSA: ", 0), 0u) << errors[0];
 }
 
 // SIGTERM while the sound box waits for its viewer: the box goes, and the run ends as after
