@@ -5,6 +5,7 @@
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
 #include "tests/show/show_media.h"
+#include "tests/show/show_on_screen.h"
 #include "tests/sound/mp3_files.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -30,17 +30,6 @@ const char dialogCaption[] = "Setup Dialog";
 const char soundCaption[] = "DUDIZA ZA ZUDOVOV";
 constexpr double soundtrackSeconds = 1.0;
 constexpr size_t bytesPerSecond = 44100 * 2 * 2;
-
-// The test pictures are greys, slot n of grey 7n: a frame of the show shows one of them.
-bool slotGrey(Rgb pixel) {
-    return pixel.red == pixel.green && pixel.green == pixel.blue && pixel.red % 7 == 0;
-}
-
-std::function<bool(Rgb)> slot(int number) {
-    return [=](Rgb pixel) {
-        return pixel.red == number * 7 && pixel.green == number * 7 && pixel.blue == number * 7;
-    };
-}
 
 void press(const std::string& key, const std::string& display) {
     runProgram({"xdotool", "key", key}, display.c_str());
@@ -194,7 +183,7 @@ TEST_F(PelvaroOnXvfb, DrawsFullscreenFramesAndPlaysTheSoundtrackToItsEnd) {
     EXPECT_EQ(area.y, 0);
     EXPECT_EQ(area.width, 640);
     EXPECT_EQ(area.height, 480);
-    EXPECT_TRUE(eventually([&] { return x.shareOf(area, slotGrey) == 1.0; }))
+    EXPECT_TRUE(eventually([&] { return x.shareOf(area, showsAPicture) == 1.0; }))
         << "the show's pictures fill the screen";
 
     // The device keeps taking silence after the music: wait for half a second of it.
@@ -225,7 +214,7 @@ TEST_F(PelvaroOnXvfb, PlaysTheTimelineFromItsFirstPicture) {
     ASSERT_NE(window, 0u) << "no show window";
     const Area area = x.area(window);
     for (int picture : {1, 2, 3})
-        EXPECT_TRUE(eventually([&] { return x.shareOf(area, slot(picture)) == 1.0; }))
+        EXPECT_TRUE(eventually([&] { return x.shareOf(area, showsSlot(picture)) == 1.0; }))
             << "slot " << picture;
     endWithEscape(pelvaro);
 
@@ -250,7 +239,7 @@ TEST_F(PelvaroOnXvfb, GoesOnWhenTheReaderOfItsTraceIsGone) {
     const XWindow window = showWindow(x);
     ASSERT_NE(window, 0u) << "no show window";
     // Ten seconds into the show, several thousand labels on.
-    EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), slot(30)) == 1.0; }));
+    EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), showsSlot(30)) == 1.0; }));
     endWithEscape(pelvaro);
 }
 
@@ -266,7 +255,7 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
     const XWindow window = showWindow(x);
     ASSERT_NE(window, 0u) << "no show window";
     EXPECT_TRUE(eventually([&] { return x.hasFocus(window); })) << "the show has the keyboard back";
-    EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), slotGrey) == 1.0; }));
+    EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), showsAPicture) == 1.0; }));
     EXPECT_EQ(x.findWindow(soundCaption), 0u) << "one box only: the soundtrack itself opens";
     endWithEscape(pelvaro);
 }
