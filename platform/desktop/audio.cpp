@@ -3,6 +3,7 @@
 #include "platform/core/audio_backend.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,11 +29,16 @@ void closeAtExit() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// ALSA writes its own lines on standard error when it finds no card, before SDL hands us the
+// reason; our one line tells the user that. SDL loads the same libasound that we link.
+void dropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
 } // namespace
 
 namespace backend {
 
 bool openAudioDevice(int rate) {
+    snd_lib_error_set_handler(dropAlsaError);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "pelvaro: no sound: %s\n", SDL_GetError());
         return false;

@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
 
 namespace desktop {
@@ -27,6 +28,10 @@ HWND windowForId(unsigned id);
 Window topXWindow();
 // Gives the keyboard back to the newest visible window of ours, as after a box.
 void focusTopWindow();
+
+// The GTK window takes the keyboard whenever it comes on screen, as a window the viewer must
+// answer.
+void takeKeyboardWhenMapped(GtkWidget* window);
 
 // The open dialog's own window, or null when the handle is not that dialog.
 GtkWindow* dialogWindow(HWND dialog);

@@ -5,6 +5,7 @@
 #include "platform/desktop/desktop.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -162,12 +163,6 @@ gboolean closeRequested(GtkWidget*, GdkEvent*, gpointer dialog) {
     return TRUE;
 }
 
-// Without a window manager nothing hands the keyboard to a new window.
-gboolean takeKeyboard(GtkWidget* widget, GdkEvent*, gpointer) {
-    gtk_window_present(GTK_WINDOW(widget));
-    return FALSE;
-}
-
 GtkWidget* picture(LPCSTR bitmap) {
     const platform::Pixels pixels = platform::bitmapPixels(bitmap);
     if (pixels.rgb.empty())
@@ -214,9 +209,23 @@ GtkWidget* buttonWidget(HWND control, GtkWidget** partner) {
     return widget;
 }
 
+// The server gives the keyboard only to a request newer than its last focus change. GTK would
+// date it by the last key GTK itself saw, which may be older than the focus SDL gave our window
+// since then; the server's present time is newer than both.
+gboolean takeKeyboard(GtkWidget* widget, GdkEvent*, gpointer) {
+    gtk_window_present_with_time(GTK_WINDOW(widget),
+                                 gdk_x11_get_server_time(gtk_widget_get_window(widget)));
+    return FALSE;
+}
+
 } // namespace
 
 namespace desktop {
+
+void takeKeyboardWhenMapped(GtkWidget* window) {
+    // Without a window manager nothing hands the keyboard to a new window.
+    g_signal_connect(window, "map-event", G_CALLBACK(takeKeyboard), nullptr);
+}
 
 GtkWindow* dialogWindow(HWND dialog) {
     for (backend::NativeDialog* open : openDialogs)
@@ -279,7 +288,7 @@ NativeDialog* createDialog(HWND dialog, const DialogTemplate& layout,
     g_signal_connect(window, "key-press-event", G_CALLBACK(keyEvent), dialog);
     g_signal_connect(window, "key-release-event", G_CALLBACK(keyEvent), dialog);
     g_signal_connect(window, "delete-event", G_CALLBACK(closeRequested), dialog);
-    g_signal_connect(window, "map-event", G_CALLBACK(takeKeyboard), nullptr);
+    desktop::takeKeyboardWhenMapped(native->window);
     openDialogs.push_back(native);
     return native;
 }

@@ -81,13 +81,6 @@ void printInstead(const char* text, const char* caption) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-// Without a window manager nothing hands the keyboard to a new window: the box takes it once
-// it is on screen.
-gboolean takeFocus(GtkWidget* widget, GdkEvent*, gpointer) {
-    gtk_window_present(GTK_WINDOW(widget));
-    return FALSE;
-}
-
 // Above our newest window, even a fullscreen one: a window manager keeps a transient window
 // over the one it belongs to. A box owned by a dialog belongs to the dialog.
 void stayAbove(GtkWidget* dialog, HWND owner) {
@@ -135,7 +128,7 @@ int messageBox(HWND owner, const char* text, const char* caption, UINT type) {
     gtk_window_set_deletable(GTK_WINDOW(dialog), buttons.onClose != 0);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     stayAbove(dialog, owner);
-    g_signal_connect(dialog, "map-event", G_CALLBACK(takeFocus), nullptr);
+    desktop::takeKeyboardWhenMapped(dialog);
 
     const guint watch = g_timeout_add(50, closeOnEndingSignal, dialog);
     int answer = 0;

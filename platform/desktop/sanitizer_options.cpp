@@ -8,6 +8,12 @@ extern "C" const char* __asan_default_options() {
     return "handle_segv=0";
 }
 
+// The known leaks stay unlisted at exit: standard error holds only what the program says, and
+// a leak of ours, which is listed with its stack.
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libatk-bridge-2.0.so\n"
            "leak:libglib-2.0.so\n";

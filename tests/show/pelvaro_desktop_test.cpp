@@ -5,6 +5,7 @@
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
 #include "tests/show/show_media.h"
+#include "tests/show/show_on_screen.h"
 #include "tests/sound/mp3_files.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -30,17 +30,6 @@ const char dialogCaption[] = "Setup Dialog";
 const char soundCaption[] = "DUDIZA ZA ZUDOVOV";
 constexpr double soundtrackSeconds = 1.0;
 constexpr size_t bytesPerSecond = 44100 * 2 * 2;
-
-// The test pictures are greys, slot n of grey 7n: a frame of the show shows one of them.
-bool slotGrey(Rgb pixel) {
-    return pixel.red == pixel.green && pixel.green == pixel.blue && pixel.red % 7 == 0;
-}
-
-std::function<bool(Rgb)> slot(int number) {
-    return [=](Rgb pixel) {
-        return pixel.red == number * 7 && pixel.green == number * 7 && pixel.blue == number * 7;
-    };
-}
 
 void press(const std::string& key, const std::string& display) {
     runProgram({"xdotool", "key", key}, display.c_str());
@@ -124,6 +113,7 @@ protected:
     void TearDown() override {
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("ALSA_CONFIG_PATH");
         fs::current_path(previous);
         fs::remove_all(folder);
     }
@@ -140,6 +130,18 @@ protected:
     void startFromDialog(const XConnection& x) {
         ASSERT_NE(waitForDialog(x), 0u) << "no setup dialog with the keyboard";
         press("Return", display());
+    }
+
+    // No window manager hands it the keyboard: the sound box takes it from the show's window
+    // itself, and one Return, to whatever holds the keyboard, answers it.
+    void answerSoundBox(const XConnection& x) {
+        XWindow box = 0;
+        ASSERT_TRUE(eventually([&] { return (box = x.findWindow(soundCaption)) != 0; }));
+        ASSERT_TRUE(eventually([&] { return x.hasFocus(box); }))
+            << "the box never holds the keyboard";
+        press("Return", display());
+        ASSERT_TRUE(eventually([&] { return x.findWindow(soundCaption) == 0; }))
+            << "Return did not answer the box";
     }
 
     // The show's window once it is there, or 0.
@@ -181,7 +183,7 @@ TEST_F(PelvaroOnXvfb, DrawsFullscreenFramesAndPlaysTheSoundtrackToItsEnd) {
     EXPECT_EQ(area.y, 0);
     EXPECT_EQ(area.width, 640);
     EXPECT_EQ(area.height, 480);
-    EXPECT_TRUE(eventually([&] { return x.shareOf(area, slotGrey) == 1.0; }))
+    EXPECT_TRUE(eventually([&] { return x.shareOf(area, showsAPicture) == 1.0; }))
         << "the show's pictures fill the screen";
 
     // The device keeps taking silence after the music: wait for half a second of it.
@@ -212,7 +214,7 @@ TEST_F(PelvaroOnXvfb, PlaysTheTimelineFromItsFirstPicture) {
     ASSERT_NE(window, 0u) << "no show window";
     const Area area = x.area(window);
     for (int picture : {1, 2, 3})
-        EXPECT_TRUE(eventually([&] { return x.shareOf(area, slot(picture)) == 1.0; }))
+        EXPECT_TRUE(eventually([&] { return x.shareOf(area, showsSlot(picture)) == 1.0; }))
             << "slot " << picture;
     endWithEscape(pelvaro);
 
@@ -237,7 +239,7 @@ TEST_F(PelvaroOnXvfb, GoesOnWhenTheReaderOfItsTraceIsGone) {
     const XWindow window = showWindow(x);
     ASSERT_NE(window, 0u) << "no show window";
     // Ten seconds into the show, several thousand labels on.
-    EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), slot(30)) == 1.0; }));
+    EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), showsSlot(30)) == 1.0; }));
     endWithEscape(pelvaro);
 }
 
@@ -248,22 +250,32 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
     XConnection x(display());
     ASSERT_TRUE(x.open());
     startFromDialog(x);
-    XWindow box = 0;
-    ASSERT_TRUE(eventually([&] { return (box = x.findWindow(soundCaption)) != 0; }));
-    // A key that comes before the box has the keyboard is lost: press until the box goes.
-    ASSERT_TRUE(eventually([&] {
-        if (x.findWindow(soundCaption) == 0)
-            return true;
-        runProgram({"xdotool", "windowfocus", "--sync", std::to_string(box)}, display().c_str());
-        press("Return", display());
-        return false;
-    }));
+    answerSoundBox(x);
 
     const XWindow window = showWindow(x);
     ASSERT_NE(window, 0u) << "no show window";
-    EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), slotGrey) == 1.0; }));
+    EXPECT_TRUE(eventually([&] { return x.hasFocus(window); })) << "the show has the keyboard back";
+    EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), showsAPicture) == 1.0; }));
     EXPECT_EQ(x.findWindow(soundCaption), 0u) << "one box only: the soundtrack itself opens";
     endWithEscape(pelvaro);
+}
+
+// ALSA with no card, on any machine: its configuration names one that no machine has. ALSA
+// tells of the card on standard error unless told not to; the user reads our line alone.
+TEST_F(PelvaroOnXvfb, WithoutASoundCardOnlyItsOwnLineIsOnStandardError) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    std::ofstream(folder / "alsa.conf") << "pcm.default {\n    type hw\n    card NoSuchCard\n}\n";
+    setenv("ALSA_CONFIG_PATH", (folder / "alsa.conf").c_str(), 1);
+    Child pelvaro({PELVARO_PROGRAM}, display().c_str());
+
+    XConnection x(display());
+    ASSERT_TRUE(x.open());
+    startFromDialog(x);
+    answerSoundBox(x);
+    endWithEscape(pelvaro);
+    const std::vector<std::string> errors = pelvaro.errorLines();
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("pelvaro: no sound: ALSA: ", 0), 0u) << errors[0];
 }
 
 // SIGTERM while the sound box waits for its viewer: the box goes, and the run ends as after

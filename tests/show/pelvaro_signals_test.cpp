@@ -4,6 +4,7 @@
 // that to the watchdog.
 #include "tests/platform/desktop/dummy_xorg.h"
 #include "tests/show/show_media.h"
+#include "tests/show/show_on_screen.h"
 #include "tests/sound/mp3_files.h"
 
 #include <sys/wait.h>
@@ -17,11 +18,6 @@
 namespace {
 
 const char decoratedTitle[] = "(Pelvaro, fast-intro) -- [640x480^32^16]";
-
-// The test pictures are greys, slot n of grey 7n: a frame of the show shows one of them.
-bool slotGrey(Rgb pixel) {
-    return pixel.red == pixel.green && pixel.green == pixel.blue && pixel.red % 7 == 0;
-}
 
 struct Ending {
     const char* name;
@@ -64,7 +60,7 @@ TEST_P(PelvaroSignals, LeaveTheDesktopInItsMode) {
     XWindow window = 0;
     ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
     ASSERT_TRUE(eventually([&] { return screenSize(display()) == "640x480"; }));
-    ASSERT_TRUE(eventually([&] { return x.shareOf(x.area(window), slotGrey) == 1.0; }))
+    ASSERT_TRUE(eventually([&] { return x.shareOf(x.area(window), showsAPicture) == 1.0; }))
         << "the show runs";
 
     if (ending.wholeGroup)

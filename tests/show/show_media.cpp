@@ -14,7 +14,8 @@ bool writeSlotPicture(const std::filesystem::path& file, int slot) {
     image.width = 4;
     image.height = static_cast<png_uint_32>(slot + 1);
     image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> pixels(image.width * image.height * 3, static_cast<png_byte>(slot * 7));
+    std::vector<png_byte> pixels(image.width * image.height * 3,
+                                 static_cast<png_byte>(slotGrey(slot)));
     return png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr) != 0;
 }
 

@@ -3,7 +3,11 @@
 
 #include <filesystem>
 
-// Slot n's picture is 4 pixels wide and n + 1 high, so that its texture tells where it came from.
+// Slot n's picture is all of this grey, 4 pixels wide and n + 1 high, so that its texture tells
+// where it came from.
+constexpr int slotGrey(int slot) {
+    return slot * 7;
+}
 bool writeSlotPicture(const std::filesystem::path& file, int slot);
 // Every slot's picture, and a soundtrack of a 440 Hz tone of the given length unless it is 0.
 bool writeShowMedia(const std::filesystem::path& folder, double soundtrackSeconds);

@@ -281,23 +281,27 @@ TEST_F(OnDummyXorg, CursorIsHiddenOverTheFullscreenWindow) {
     EXPECT_TRUE(probe.readUntil("exit 0"));
 }
 
+// The second box comes after the show took the keyboard back from the first, later than the
+// last key the box's toolkit saw: it takes the keyboard all the same.
 TEST_F(OnDummyXorg, MessageBoxShowsOverTheFullscreenWindowAndGivesTheKeyboardBack) {
     Child probe({probePath("probe_fullscreen")}, display().c_str());
     ASSERT_TRUE(probe.readUntil("frame"));
-    type({"m"}, display());
     XConnection x(display());
-    XWindow box = 0;
-    ASSERT_TRUE(eventually([&] { return (box = x.findWindow("probe box")) != 0; }));
-    const Area area = x.area(box);
-    EXPECT_TRUE(eventually([&] { return x.shareOf(area, light) > 0.5; }))
-        << "the box is drawn over the show";
-    EXPECT_TRUE(eventually([&] { return x.hasFocus(box); }));
-    type({"Return"}, display());
-    EXPECT_EQ(probe.readUntil("box "), "box 1");
-
-    // The show has the keyboard again: Escape ends it.
     const XWindow show = x.findWindow("probe");
-    EXPECT_TRUE(eventually([&] { return x.hasFocus(show); }));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        type({"m"}, display());
+        XWindow box = 0;
+        ASSERT_TRUE(eventually([&] { return (box = x.findWindow("probe box")) != 0; }));
+        const Area area = x.area(box);
+        EXPECT_TRUE(eventually([&] { return x.shareOf(area, light) > 0.5; }))
+            << "the box is drawn over the show";
+        ASSERT_TRUE(eventually([&] { return x.hasFocus(box); })) << "the box holds the keyboard";
+        type({"Return"}, display());
+        EXPECT_EQ(probe.readUntil("box "), "box 1");
+        ASSERT_TRUE(eventually([&] { return x.hasFocus(show); })) << "the show has it back";
+    }
+    // Escape ends the show, which holds the keyboard.
     type({"Escape"}, display());
     EXPECT_TRUE(probe.readUntil("exit 0"));
     EXPECT_TRUE(probe.wait());
