@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs a program on an X server of its own and answers each message box it shows with Return.
-# Prints the program's output and, last, "boxes answered: N"; fails when the program fails or
-# outlives its time, or when it showed another number of boxes than expected.
+# Runs a program on an X server of its own, with no window manager, and answers each message box
+# it shows with one Return once the box holds the keyboard. Prints the program's output and,
+# last, "boxes answered: N"; fails when the program fails, when a box does not take the keyboard
+# or does not go on Return, or when the program showed another number of boxes than expected.
 # Usage: answer_boxes.sh CAPTION EXPECTED_BOXES PROGRAM
 set -euo pipefail
 if [ -z "${PELVARO_ON_XVFB:-}" ]; then
@@ -14,18 +15,33 @@ program=$3
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 
+# Holds until the command succeeds, or fails after a minute.
+within_a_minute() {
+    for _ in $(seq 600); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+box_has_keyboard() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+box_gone() { ! xdotool search --name "^${caption}\$" >/dev/null 2>&1; }
+
 "$program" >"$output" &
 pid=$!
 answered=0
+unanswered=0
 while kill -0 "$pid" 2>/dev/null; do
     if box=$(xdotool search --name "^${caption}\$" 2>/dev/null | head -n 1) && [ -n "$box" ]; then
         answered=$((answered + 1))
-        # A key that comes before the box has the keyboard is lost: press until the box goes.
-        while xdotool search --name "^${caption}\$" >/dev/null 2>&1; do
-            xdotool windowactivate --sync "$box" 2>/dev/null || true
-            xdotool key --window "$box" Return 2>/dev/null || true
-            sleep 0.5
-        done
+        # The box must come up holding the keyboard: one Return, sent nowhere in particular.
+        if within_a_minute box_has_keyboard "$box"; then
+            xdotool key Return
+        else
+            echo "the box never held the keyboard"
+            unanswered=$((unanswered + 1))
+            xdotool windowactivate --sync "$box" key --window "$box" Return 2>/dev/null || true
+        fi
+        within_a_minute box_gone || { echo "Return did not dismiss the box"; kill "$pid"; }
     fi
     sleep 0.05
 done
@@ -34,4 +50,4 @@ wait "$pid" || status=$?
 cat "$output"
 echo "boxes answered: $answered"
 [ "$status" -eq 0 ] || exit "$status"
-[ "$answered" -eq "$expected" ]
+[ "$answered" -eq "$expected" ] && [ "$unanswered" -eq 0 ]
