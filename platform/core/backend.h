@@ -9,6 +9,7 @@
 #include "platform/win32.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace backend {
@@ -94,6 +95,8 @@ void runModalLoop();
 // The dialog manager's keyboard: true when the message was a key for an open dialog, which it
 // has handled (Escape, Return, Tab, Space, mnemonics, Alt+F4).
 bool dialogKey(const MSG& message);
+// The letter a control's caption marks with '&' for the dialog manager, or 0; "&&" is a plain '&'.
+int mnemonic(const std::string& caption);
 
 // A resource of the program, or null.
 const Resource* findResource(LPCSTR type, LPCSTR name);

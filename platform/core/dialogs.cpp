@@ -153,20 +153,9 @@ HWND returnButton(const Dialog& dialog) {
     return nullptr;
 }
 
-// The letter a caption marks with '&', or 0; "&&" is a plain '&'.
-int mnemonic(const std::string& caption) {
-    for (size_t i = 0; i + 1 < caption.size(); ++i)
-        if (caption[i] == '&') {
-            if (caption[i + 1] != '&')
-                return std::toupper(static_cast<unsigned char>(caption[i + 1]));
-            ++i;
-        }
-    return 0;
-}
-
 HWND mnemonicControl(const Dialog& dialog, WPARAM key) {
     for (HWND control : dialog.controls)
-        if (mnemonic(control->title) == static_cast<int>(key))
+        if (platform::mnemonic(control->title) == static_cast<int>(key))
             return control;
     return nullptr;
 }
@@ -246,6 +235,16 @@ void destroyRecords(const Dialog& dialog) {
 } // namespace
 
 namespace platform {
+
+int mnemonic(const std::string& caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i)
+        if (caption[i] == '&') {
+            if (caption[i + 1] != '&')
+                return std::toupper(static_cast<unsigned char>(caption[i + 1]));
+            ++i;
+        }
+    return 0;
+}
 
 bool dialogKey(const MSG& message) {
     const UINT number = message.message;

@@ -1,13 +1,13 @@
 // The program's resources as the platform takes them: the dialog the layer makes from template
 // 101, laid out as a dialog manager needs it, and the logo as a bitmap that fills the picture
 // control showing it. What each control does is held by the tests that answer the dialog.
+#include "platform/core/backend.h"
 #include "platform/headless/control.h"
 #include "platform/resources.h"
 #include "resources/resource.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -79,17 +79,6 @@ bool overlap(const Area& a, const Area& b) {
 bool holds(const Area& outer, const Area& inner) {
     return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
-}
-
-// The letter a caption marks with '&' ("&&" is a plain '&'), or 0.
-int mnemonic(const std::string& caption) {
-    for (size_t i = 0; i + 1 < caption.size(); ++i)
-        if (caption[i] == '&') {
-            if (caption[i + 1] != '&')
-                return std::toupper(static_cast<unsigned char>(caption[i + 1]));
-            ++i;
-        }
-    return 0;
 }
 
 class SetupDialogLayout : public ::testing::Test {
@@ -190,7 +179,7 @@ TEST_F(SetupDialogLayout, OneDefaultPushButton) {
 TEST_F(SetupDialogLayout, MnemonicsAreUniqueWithinTheDialog) {
     std::set<int> letters;
     for (const headless::WindowState& control : controls) {
-        const int letter = mnemonic(control.title);
+        const int letter = platform::mnemonic(control.title);
         EXPECT_TRUE(letter == 0 || letters.insert(letter).second)
             << "&" << static_cast<char>(letter) << " again in \"" << control.title << "\"";
     }
