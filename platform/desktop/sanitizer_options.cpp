@@ -3,9 +3,10 @@
 // allocations until the process ends, which are not ours. Their stacks stop at GLib's
 // allocator, which keeps no frame pointers: that is where they are known.
 // Stacks of allocations stay the fast kind: the slow unwinder deadlocks when llvmpipe's JIT
-// registers its unwind tables, which it does while holding the unwinder's own lock.
+// registers its unwind tables, which it does while holding the unwinder's own lock. Dynamic TLS
+// goes uninterpreted, as in every program of the build (platform/sanitizer_defaults.cpp).
 extern "C" const char* __asan_default_options() {
-    return "handle_segv=0";
+    return "handle_segv=0:intercept_tls_get_addr=0";
 }
 
 // The known leaks stay unlisted at exit: standard error holds only what the program says, and
