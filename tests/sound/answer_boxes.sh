@@ -26,22 +26,24 @@ within_a_minute() {
 box_has_keyboard() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 box_gone() { ! xdotool search --name "^${caption}\$" >/dev/null 2>&1; }
 
+# Ends the run as failed, with what the program had said.
+give_up() {
+    echo "$1"
+    kill "$pid" 2>/dev/null || true
+    cat "$output"
+    exit 1
+}
+
 "$program" >"$output" &
 pid=$!
 answered=0
-unanswered=0
 while kill -0 "$pid" 2>/dev/null; do
     if box=$(xdotool search --name "^${caption}\$" 2>/dev/null | head -n 1) && [ -n "$box" ]; then
         answered=$((answered + 1))
         # The box must come up holding the keyboard: one Return, sent nowhere in particular.
-        if within_a_minute box_has_keyboard "$box"; then
-            xdotool key Return
-        else
-            echo "the box never held the keyboard"
-            unanswered=$((unanswered + 1))
-            xdotool windowactivate --sync "$box" key --window "$box" Return 2>/dev/null || true
-        fi
-        within_a_minute box_gone || { echo "Return did not dismiss the box"; kill "$pid"; }
+        within_a_minute box_has_keyboard "$box" || give_up "the box never held the keyboard"
+        xdotool key Return
+        within_a_minute box_gone || give_up "Return did not dismiss the box"
     fi
     sleep 0.05
 done
@@ -50,4 +52,4 @@ wait "$pid" || status=$?
 cat "$output"
 echo "boxes answered: $answered"
 [ "$status" -eq 0 ] || exit "$status"
-[ "$answered" -eq "$expected" ] && [ "$unanswered" -eq 0 ]
+[ "$answered" -eq "$expected" ]

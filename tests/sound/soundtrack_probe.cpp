@@ -86,21 +86,21 @@ std::string outcome() {
     return deviceGotTheTone(file) ? "the tone" : "no tone";
 }
 
-// Runs after every exit handler registered later, the sound library's among them: by then the
-// process must be down to its own thread, or a thread would outlive what it uses.
-void checkNoThreadLeftAtExit() {
-    std::vector<std::string> others;
+// Runs after every exit handler registered later, the sound library's among them: by then no
+// audio thread may be left to outlive the source it pulls from.
+void checkNoAudioThreadAtExit() {
+    bool left = false;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream name(task.path() / "comm");
         std::string comm;
         std::getline(name, comm);
-        if (comm.starts_with("SDLAudio"))
-            others.push_back(comm);
+        if (comm.starts_with("SDLAudio")) {
+            std::printf("still running at exit: %s\n", comm.c_str());
+            left = true;
+        }
     }
-    for (const std::string& comm : others)
-        std::printf("still running at exit: %s\n", comm.c_str());
     std::fflush(stdout);
-    if (!others.empty())
+    if (left)
         std::_Exit(3);
 }
 
@@ -112,7 +112,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         std::puts("PROBE_EXPECTS is not set");
         return 2;
     }
-    std::atexit(checkNoThreadLeftAtExit);
+    std::atexit(checkNoAudioThreadAtExit);
     ScratchDirectory scratch;
     if (!writeMp3("soundtrack.mp3", sineTone(toneHertz, 22050, toneSeconds), 22050, 1))
         return 2;
