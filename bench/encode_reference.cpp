@@ -1,6 +1,6 @@
 // The capture's encoder alone: frames and sound made beforehand are fed to the same video file
 // with the same settings, so that what the capture adds to the encoding shows.
-#include "tools/capture/video_file.h"
+#include "capture/video_file.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     int height = 0;
     FrameRate rate{0, 1};
     if (argc != 6 || std::sscanf(argv[3], "%dx%d", &width, &height) != 2 ||
-        std::sscanf(argv[4], "%" SCNd64 "/%" SCNd64, &rate.frames, &rate.seconds) < 1 || rate.frames <= 0 ||
-        rate.seconds <= 0) {
+        std::sscanf(argv[4], "%" SCNd64 "/%" SCNd64, &rate.frames, &rate.seconds) < 1 ||
+        rate.frames <= 0 || rate.seconds <= 0) {
         std::fprintf(stderr, "usage: %s FRAMES.bgra SOUND.s16 WxH FPS[/SECONDS] OUT.mp4\n",
                      argv[0]);
         return 2;

@@ -27,18 +27,19 @@ scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j 2 --target bench_show bench_reference bench_audio_probe \
     bench_encode_reference pelvaro-capture >/dev/null
-capture="$root/build/tools/capture/pelvaro-capture"
+capture="$root/build/capture/pelvaro-capture"
 
 rm -rf "$out/runs"
 mkdir -p "$out/runs"
 runs="$out/runs"
 
 # The show's own data once it is built; until then pictures and music of the same size and length.
-data="$root/build/show"
+data=$(sed -n 's/^PELVARO_DATA_DIR:PATH=//p' "$root/build/CMakeCache.txt")
 if [ ! -f "$data/gfx/pic34.png" ] || [ ! -f "$data/soundtrack.mp3" ]; then
+    echo "No show data in $data."
     data="$out/media"
     if [ ! -f "$data/soundtrack.mp3" ]; then
-        echo "No show data in build/show: making 35 pictures of 1024x1024 and 132 s of music."
+        echo "Making 35 pictures of 1024x1024 and 132 s of music."
         mkdir -p "$data/gfx"
         ffmpeg -v error -y -f lavfi -i "testsrc2=s=1024x1024:r=1,noise=alls=12:allf=t+u" \
             -frames:v 35 -start_number 0 -pix_fmt rgb24 "$data/gfx/pic%02d.png"

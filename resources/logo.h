@@ -1,4 +1,4 @@
-// The logo bitmap's bytes, made at build time by tools/make_logo.
+// The logo bitmap's bytes, made by the build from resources/logo.bmp.
 #pragma once
 
 #include <cstddef>

@@ -14,10 +14,8 @@ if ! command -v clang++ >/dev/null; then
 fi
 
 build=build-fuzz
-cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target read_png_fuzzer pictures_fixture_writer \
-    sound_stream_fuzzer sound_seed_writer >/dev/null
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 
 seed() {
     local corpus=$1 writer=$2

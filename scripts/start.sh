@@ -6,12 +6,14 @@ here="$PWD"
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
+program="$PWD/build/show/pelvaro"
+data=$(sed -n 's/^PELVARO_DATA_DIR:PATH=//p' build/CMakeCache.txt)
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display here, so the show is captured to a video instead."
     # The trace labels would bury the progress bar.
-    build/tools/capture/pelvaro-capture --data build/show --out "$here/pelvaro.mp4" >/dev/null
+    build/capture/pelvaro-capture --data "$data" --out "$here/pelvaro.mp4" >/dev/null
     echo "$here/pelvaro.mp4"
     exit 0
 fi
-cd build/show
-exec ./pelvaro
+cd "$data"
+exec "$program"

@@ -285,7 +285,7 @@ TEST_P(BadInputs, ReportsItAsTheSystemDoesAndPlaysTheShowToItsEnd) {
     const size_t peak = statusBytes("VmHWM:");
 
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.startOutput, input.output);
+    EXPECT_EQ(run.lines, input.output);
     EXPECT_EQ(run.errors, input.errors);
     std::vector<std::string> boxes;
     for (const headless::MessageBoxRecord& box : headless::messageBoxes())

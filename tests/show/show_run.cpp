@@ -1,51 +1,19 @@
 #include "tests/show/show_run.h"
 
+#include "driver/output_tap.h"
 #include "host/demo_system.h"
 #include "platform/headless/control.h"
 #include "resources/resource.h"
-#include "show/show_clock.h"
+#include "show/schedule.h"
 #include "show/show_start.h"
-#include "show/timeline.h"
 #include "tests/show/show_media.h"
 #include "tests/show/show_view.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 #include <random>
-
-OutputTap::OutputTap(int stream) : stream(stream) {
-    std::fflush(nullptr);
-    saved = ::dup(stream);
-    int ends[2];
-    if (::pipe(ends) == 0) {
-        reader = ends[0];
-        ::fcntl(reader, F_SETFL, O_NONBLOCK);
-        // Room for the labels of many frames, or for libpng's lines, before anyone reads.
-        ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
-        ::dup2(ends[1], stream);
-        ::close(ends[1]);
-    }
-}
-
-OutputTap::~OutputTap() {
-    std::fflush(nullptr);
-    ::dup2(saved, stream);
-    ::close(saved);
-    ::close(reader);
-}
-
-std::string OutputTap::take() {
-    std::fflush(nullptr);
-    std::string text;
-    char buffer[4096];
-    ssize_t count;
-    while ((count = ::read(reader, buffer, sizeof(buffer))) > 0)
-        text.append(buffer, static_cast<size_t>(count));
-    return text;
-}
 
 Pacing steady(int64_t framesPerSecond) {
     return [=](int64_t frame) { return frame * 1'000'000'000 / framesPerSecond; };
@@ -63,10 +31,6 @@ Pacing irregular(unsigned seed) {
     };
 }
 
-const std::vector<std::string> showLabels{
-    "default", "retten er satt", "scene1", "trans1", "scene2", "trans2", "scene3", "trans3",
-    "scene4",  "trans4",         "scene5", "ja4",    "ja5",    "ja6",    "nei",    "hevet"};
-
 std::vector<std::string> distinctLabels(const std::vector<std::string>& frameLabels) {
     std::vector<std::string> labels;
     for (const std::string& label : frameLabels)
@@ -75,34 +39,28 @@ std::vector<std::string> distinctLabels(const std::vector<std::string>& frameLab
     return labels;
 }
 
+const std::vector<std::string> showLabels = [] {
+    std::vector<std::string> labels;
+    for (const ShowStep& step : showSchedule)
+        labels.push_back(step.label);
+    return distinctLabels(labels);
+}();
+
 ShowRun playShow(const std::function<int()>& entry, const Pacing& pacing,
                  const std::function<void()>& onFrame) {
-    headless::setClockNanoseconds(30'000'000'000);
     ShowRun run;
-    OutputTap output(STDOUT_FILENO);
-    OutputTap errors(STDERR_FILENO);
-    headless::onSwap([&](HWND) {
-        const std::string text = output.take();
-        if (run.labels.empty() && run.startOutput.empty()) {
-            // The trace of the first frame follows whatever start-up printed.
-            const size_t cut = text.rfind('\n');
-            run.startOutput = cut == std::string::npos ? "" : text.substr(0, cut + 1);
-            run.labels.push_back(cut == std::string::npos ? text : text.substr(cut + 1));
-        } else {
-            run.labels.push_back(text);
-        }
-        run.lastShowMs =
-            static_cast<uint32_t>(headless::clockNanoseconds() / 1'000'000) - showStartMs;
-        if (onFrame)
-            onFrame();
-        const int64_t showStartNs = int64_t{showStartMs} * 1'000'000;
-        headless::setClockNanoseconds(showStartNs +
-                                      pacing(static_cast<int64_t>(run.labels.size())));
-    });
-    run.exitCode = entry();
-    headless::onSwap(nullptr);
-    if (run.labels.empty())
-        run.startOutput = output.take();
+    OutputTap errors(STDERR_FILENO, false);
+    const ShowDrive drive{pacing, [&](const DrivenFrame& frame) {
+                              run.lines += frame.lines;
+                              run.labels.push_back(frame.label);
+                              run.lastShowMs = uint32_t(frame.showNanoseconds / 1'000'000);
+                              if (onFrame)
+                                  onFrame();
+                              return true;
+                          }};
+    std::string trailing;
+    run.exitCode = driveShow(drive, entry, &trailing);
+    run.lines += trailing;
     run.errors = errors.take();
     return run;
 }
@@ -110,13 +68,6 @@ ShowRun playShow(const std::function<int()>& entry, const Pacing& pacing,
 int runEntry() {
     headless::scriptDialog({headless::clickControl(startButton)});
     return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
-}
-
-int runShowAt(uint32_t width, uint32_t height) {
-    demoSystem = new DemoSystem(width, height, 32, 16, 1, "Pelvaro, fast-intro", "");
-    demoSystem->initCallback = showStart;
-    demoSystem->frameCallback = showFrame;
-    return demoSystem->run();
 }
 
 void forgetShow() {

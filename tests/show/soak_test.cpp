@@ -26,7 +26,8 @@ TEST_F(ShowRuns, FiftyShowsAtRandomFrameTimesGiveTheSameLabels) {
     std::printf("soak seed %u\n", seed);
     for (unsigned run = 0; run < 50; ++run) {
         SCOPED_TRACE("run " + std::to_string(run) + " of soak seed " + std::to_string(seed));
-        const ShowRun show = playShow([] { return runShowAt(16, 12); }, irregular(seed + run));
+        const ShowRun show =
+            playShow([] { return runHostAt(16, 12, true); }, irregular(seed + run));
         forgetShow();
         headless::reset();
         ASSERT_EQ(show.exitCode, 0);
@@ -38,7 +39,7 @@ TEST_F(ShowRuns, FiftyShowsAtRandomFrameTimesGiveTheSameLabels) {
 
 // What the host and the show keep for the run's life stays in place, as in the program.
 TEST_F(ShowRuns, SmallSlowShowPlaysToItsEnd) {
-    const ShowRun show = playShow([] { return runShowAt(64, 48); }, steady(2));
+    const ShowRun show = playShow([] { return runHostAt(64, 48, true); }, steady(2));
     EXPECT_EQ(show.exitCode, 0);
     EXPECT_EQ(distinctLabels(show.labels), showLabels);
     EXPECT_GT(show.lastShowMs, 132000u);

@@ -1,7 +1,9 @@
 // The timeline frame by frame, with the virtual clock set to the exact millisecond: 35 pictures
 // of distinct greys (slot n is grey 7n), so the colour on screen names the slot drawn.
+#include "driver/output_tap.h"
 #include "host/demo_system.h"
 #include "platform/headless/control.h"
+#include "show/schedule.h"
 #include "show/show_clock.h"
 #include "show/show_start.h"
 #include "show/slide_in.h"
@@ -11,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -28,21 +33,9 @@ struct Sight {
     Rgb centre;
     Rgb edge;
     std::string label;
+    bool operator==(const Sight&) const = default;
 };
 
-Sight plain(int slot, const char* label = "") {
-    return {slotColour(slot), slotColour(slot), label};
-}
-Sight slideInOver(int backdrop, const char* label) {
-    return {slotColour(7), slotColour(backdrop), label};
-}
-Sight slideInAlone(const char* label) {
-    return {slotColour(7), white, label};
-}
-// The first frame of a flip: the from-picture a little turned, narrower than the view.
-Sight flipFrom(int slot, const char* label) {
-    return {slotColour(slot), white, label};
-}
 const Sight nothing{white, white, ""};
 
 std::ostream& operator<<(std::ostream& out, const Sight& sight) {
@@ -101,96 +94,59 @@ void expectSight(const Sight& seen, const Sight& expected, uint32_t t) {
     EXPECT_EQ(seen.label, expected.label) << "at " << t;
 }
 
-// Every threshold of the schedule: what shows at it and one millisecond later. Flips start
-// fresh and move by a quarter second; the slide-in rests just left of the centre.
-struct Row {
-    uint32_t t;
-    Sight at;
-    Sight after;
-};
+// Whether a frame inside a step shows what the schedule gives it. The slide-in and the flip
+// move from frame to frame: their frames may show any of the pictures they move between.
+bool showsStep(const Sight& seen, const ShowStep& step) {
+    const Rgb backdrop = step.slot < 0 ? white : slotColour(step.slot);
+    switch (step.shows) {
+    case StepShows::Picture:
+        return seen.centre == backdrop && seen.edge == backdrop;
+    case StepShows::SlideIn:
+        for (const Rgb& point : {seen.centre, seen.edge})
+            if (point != backdrop && point != slotColour(7))
+                return false;
+        return true;
+    case StepShows::Flip:
+        for (const Rgb& point : {seen.centre, seen.edge})
+            if (point != white && point != backdrop && point != slotColour(step.toSlot))
+                return false;
+        return true;
+    }
+    return false;
+}
 
-const Row rows[] = {
-    // Windows.
-    {0, plain(0, "default"), plain(0, "default")},
-    {1288, plain(0, "default"), plain(1, "retten er satt")},
-    {3915, plain(1, "retten er satt"), plain(2, "scene1")},
-    {19570, plain(6, "scene1"), flipFrom(4, "trans1")},
-    {23396, flipFrom(4, "trans1"), slideInOver(6, "scene2")},
-    {39085, plain(10, "scene2"), flipFrom(5, "trans2")},
-    {42943, flipFrom(5, "trans2"), plain(11, "scene3")},
-    {58593, plain(15, "scene3"), flipFrom(4, "trans3")},
-    {62460, flipFrom(4, "trans3"), slideInOver(15, "scene4")},
-    {78129, plain(10, "scene4"), flipFrom(5, "trans4")},
-    {81970, flipFrom(5, "trans4"), plain(33, "scene5")},
-    {101966, plain(32, "scene5"), plain(16)},
-    {103500, plain(16), plain(17)},
-    {105871, plain(17), plain(18)},
-    {107400, plain(18), plain(19)},
-    {109831, plain(19), plain(21)},
-    {111350, plain(21), plain(22)},
-    {113681, plain(22), plain(23, "ja4")},
-    {115000, plain(23, "ja4"), plain(24, "ja4")},
-    {117593, plain(24, "ja4"), plain(25, "ja5")},
-    {119000, plain(25, "ja5"), plain(26, "ja5")},
-    {121495, plain(26, "ja5"), plain(27, "ja6")},
-    {123000, plain(27, "ja6"), plain(28, "ja6")},
-    {126863, plain(28, "ja6"), plain(20, "nei")},
-    {129296, plain(20, "nei"), plain(29, "hevet")},
-    {132000, plain(29, "hevet"), nothing},
-    // Scene 1.
-    {6915, plain(2, "scene1"), plain(3, "scene1")},
-    {9915, plain(3, "scene1"), plain(30, "scene1")},
-    {10415, plain(30, "scene1"), plain(31, "scene1")},
-    {10915, plain(31, "scene1"), plain(30, "scene1")},
-    {11415, plain(30, "scene1"), plain(31, "scene1")},
-    {11915, plain(31, "scene1"), plain(30, "scene1")},
-    {12415, plain(30, "scene1"), plain(31, "scene1")},
-    {14915, plain(31, "scene1"), plain(6, "scene1")},
-    // Scene 2.
-    {27396, slideInOver(6, "scene2"), plain(8, "scene2")},
-    {31000, plain(8, "scene2"), plain(9, "scene2")},
-    {36000, plain(9, "scene2"), plain(10, "scene2")},
-    // Scene 3.
-    {45000, plain(11, "scene3"), plain(12, "scene3")},
-    {48000, plain(12, "scene3"), plain(13, "scene3")},
-    {50000, plain(13, "scene3"), plain(14, "scene3")},
-    {53000, plain(14, "scene3"), plain(31, "scene3")},
-    {53400, plain(31, "scene3"), plain(30, "scene3")},
-    {53800, plain(30, "scene3"), plain(31, "scene3")},
-    {54200, plain(31, "scene3"), plain(30, "scene3")},
-    {54600, plain(30, "scene3"), plain(31, "scene3")},
-    {55000, plain(31, "scene3"), plain(30, "scene3")},
-    {55500, plain(30, "scene3"), plain(31, "scene3")},
-    {56000, plain(31, "scene3"), plain(15, "scene3")},
-    // Scene 4.
-    {67000, slideInOver(15, "scene4"), plain(8, "scene4")},
-    {70000, plain(8, "scene4"), plain(9, "scene4")},
-    {74000, plain(9, "scene4"), plain(10, "scene4")},
-    // Scene 5.
-    {85000, plain(33, "scene5"), slideInAlone("scene5")},
-    {89000, slideInAlone("scene5"), plain(34, "scene5")},
-    {92000, plain(34, "scene5"), plain(31, "scene5")},
-    {92500, plain(31, "scene5"), plain(30, "scene5")},
-    {93000, plain(30, "scene5"), plain(31, "scene5")},
-    {93500, plain(31, "scene5"), plain(30, "scene5")},
-    {94000, plain(30, "scene5"), plain(30, "scene5")},
-    {94500, plain(30, "scene5"), plain(31, "scene5")},
-    {95000, plain(31, "scene5"), plain(32, "scene5")},
-};
-
-TEST_F(Timeline, EachThresholdHoldsTheEarlierStepAndGivesWayOneMillisecondLater) {
-    for (const Row& row : rows) {
-        for (uint32_t t : {row.t, row.t + 1}) {
-            resetShowState();
-            slideInState = {-1, true};
-            demoSystem->frameSeconds = 0.25;
-            bool quit = false;
-            const Sight seen = frameAt(t, &quit);
-            const bool after = t != row.t;
-            expectSight(seen, after ? row.after : row.at, t);
-            EXPECT_EQ(quit, after && row.t == 132000) << "at " << t;
+// The whole show frame by frame, one frame each millisecond: each frame shows what the step of
+// the schedule it falls in gives, so every change falls on a time of the schedule and only there.
+TEST_F(Timeline, EveryMillisecondShowsItsStepOfTheSchedule) {
+    demoSystem->frameSeconds = 0.001;
+    std::vector<std::string> mismatches;
+    {
+        OutputTap labels(STDOUT_FILENO, false);
+        auto step = std::begin(showSchedule);
+        for (uint32_t t = 0; t <= showEndMs + 1; ++t) {
+            if (std::next(step) != std::end(showSchedule) && int(t) > std::next(step)->fromMs)
+                ++step;
+            headless::setClockNanoseconds((int64_t{startMs} + t) * 1'000'000);
+            showFrame("title");
+            MSG message{};
+            const bool quit =
+                PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && message.message == WM_QUIT;
+            const Sight seen{seenAt(0, 0, -4), seenAt(2.3f, 0, -4), labels.take()};
+            const bool expected =
+                int(t) > showEndMs ? quit && seen == nothing
+                                   : !quit && seen.label == step->label && showsStep(seen, *step);
+            if (!expected) {
+                std::ostringstream line;
+                line << "at " << t << " ms: " << seen << (quit ? ", quit" : "")
+                     << "; the step from " << step->fromMs << " shows slot " << step->slot
+                     << " with label \"" << step->label << "\"";
+                mismatches.push_back(line.str());
+            }
         }
     }
+    for (size_t i = 0; i < mismatches.size() && i < 5; ++i)
+        ADD_FAILURE() << mismatches[i];
+    EXPECT_EQ(mismatches.size(), 0u);
 }
 
 TEST_F(Timeline, PastTheEndEveryFramePostsTheQuitMessageAndDrawsNothing) {

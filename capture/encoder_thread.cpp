@@ -1,0 +1,59 @@
+#include "capture/encoder_thread.h"
+
+EncoderThread::EncoderThread(VideoFile& file, size_t frames)
+    : video(file), capacity(frames), worker([this] { encodeAll(); }) {}
+
+EncoderThread::~EncoderThread() {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        closing = true;
+    }
+    changed.notify_all();
+    if (worker.joinable())
+        worker.join();
+}
+
+bool EncoderThread::push(CapturedFrame frame) {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [this] { return queue.size() < capacity || failed; });
+    if (failed)
+        return false;
+    queue.push_back(std::move(frame));
+    changed.notify_all();
+    return true;
+}
+
+void EncoderThread::encodeAll() {
+    std::unique_lock<std::mutex> guard(lock);
+    while (true) {
+        changed.wait(guard, [this] { return !queue.empty() || closing; });
+        if (queue.empty())
+            return;
+        CapturedFrame frame = std::move(queue.front());
+        queue.pop_front();
+        changed.notify_all();
+        guard.unlock();
+        const bool added =
+            video.add(frame.bgra.data(), frame.samples.data(), int(frame.samples.size() / 2));
+        guard.lock();
+        if (!added) {
+            failed = true;
+            changed.notify_all();
+            return;
+        }
+    }
+}
+
+bool EncoderThread::finish(std::string& error) {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        closing = true;
+    }
+    changed.notify_all();
+    worker.join();
+    if (failed || !video.finish()) {
+        error = video.error();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,172 @@
+#include "capture/options.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+const char usageText[] =
+    "Usage: pelvaro-capture [options]\n"
+    "Runs the show off screen on a virtual clock, frame by frame, however slow the machine.\n"
+    "\n"
+    "  --data DIR           the folder with gfx/ and soundtrack.mp3 (default: .)\n"
+    "  --size WxH           frame size (default: 1440x1080)\n"
+    "  --fps RATE           frames per second, whole or a fraction such as 60000/1001\n"
+    "                       (default: 60)\n"
+    "  --out FILE.mp4       the whole show as H.264 video with its soundtrack in AAC\n"
+    "  --storyboard FILE.png  a thumbnail at the middle of every window and step of the\n"
+    "                       timeline and one every --every seconds, each with its time and label\n"
+    "  --every SECONDS      (default: 10)\n"
+    "  --at MS[,MS...] --frames DIR\n"
+    "                       a run of frames at exactly these show times, in ascending order,\n"
+    "                       written as DIR/frame-<ms>.png. The flip and the slide-in move on\n"
+    "                       only by the gaps between these frames (one over a second barely\n"
+    "                       moves them), so a frame inside an effect differs from the video's\n"
+    "  --help               this text\n"
+    "\n"
+    "The show's trace labels go to standard output, the message boxes it would have shown to\n"
+    "standard error as 'caption: text', and a progress bar too when that is a terminal.\n"
+    "Exit status: 0 done, 1 failed, 2 bad command line.\n";
+
+namespace {
+
+constexpr int largestSide = 8192;
+constexpr int64_t largestRateTerm = 1'000'000;
+
+template <typename Number>
+std::optional<Number> wholeNumber(std::string_view text, Number least, Number most) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < least ||
+        value > most)
+        return std::nullopt;
+    return value;
+}
+
+std::string parseSize(std::string_view text, CaptureOptions& options) {
+    const size_t cross = text.find('x');
+    const auto width = wholeNumber(text.substr(0, cross), 16, largestSide);
+    const auto height = cross == std::string_view::npos
+                            ? std::nullopt
+                            : wholeNumber(text.substr(cross + 1), 16, largestSide);
+    if (!width || !height)
+        return "--size: '" + std::string(text) + "' is not WxH with sides from 16 to 8192";
+    options.width = *width;
+    options.height = *height;
+    return "";
+}
+
+std::string parseRate(std::string_view text, CaptureOptions& options) {
+    const size_t slash = text.find('/');
+    const auto frames = wholeNumber<int64_t>(text.substr(0, slash), 1, largestRateTerm);
+    const auto seconds = slash == std::string_view::npos
+                             ? std::optional<int64_t>(1)
+                             : wholeNumber<int64_t>(text.substr(slash + 1), 1, largestRateTerm);
+    // Below one frame a second the show's moving effects would stall on every frame.
+    if (!frames || !seconds || *frames < *seconds || *frames > 240 * *seconds)
+        return "--fps: '" + std::string(text) +
+               "' is not a rate from 1 to 240, whole or a fraction such as 60000/1001";
+    options.rate = {*frames, *seconds};
+    return "";
+}
+
+std::string parseTimes(std::string_view text, CaptureOptions& options) {
+    options.atMs.clear();
+    while (true) {
+        const size_t comma = text.find(',');
+        const auto ms = wholeNumber<uint32_t>(text.substr(0, comma), 0, UINT32_MAX);
+        if (!ms)
+            return "--at: '" + std::string(text.substr(0, comma)) +
+                   "' is not a time in whole milliseconds";
+        if (!options.atMs.empty() && *ms <= options.atMs.back())
+            return "--at: the times must ascend, and " + std::to_string(*ms) + " comes after " +
+                   std::to_string(options.atMs.back());
+        options.atMs.push_back(*ms);
+        if (comma == std::string_view::npos)
+            return "";
+        text.remove_prefix(comma + 1);
+    }
+}
+
+std::string parseEvery(std::string_view text, CaptureOptions& options) {
+    const auto seconds = wholeNumber(text, 1, 3600);
+    if (!seconds)
+        return "--every: '" + std::string(text) + "' is not a whole number of seconds from 1";
+    options.everySeconds = *seconds;
+    return "";
+}
+
+bool knownOption(std::string_view name) {
+    for (std::string_view known :
+         {"--data", "--size", "--fps", "--out", "--storyboard", "--every", "--at", "--frames"})
+        if (name == known)
+            return true;
+    return false;
+}
+
+std::string setOption(std::string_view name, std::string_view value, CaptureOptions& options) {
+    if (name == "--data")
+        options.data = value;
+    else if (name == "--size")
+        return parseSize(value, options);
+    else if (name == "--fps")
+        return parseRate(value, options);
+    else if (name == "--out")
+        options.video = value;
+    else if (name == "--storyboard")
+        options.storyboard = value;
+    else if (name == "--every")
+        return parseEvery(value, options);
+    else if (name == "--at")
+        return parseTimes(value, options);
+    else
+        options.framesFolder = value;
+    return "";
+}
+
+std::string checkCombination(const CaptureOptions& options) {
+    if (options.atMs.empty() != options.framesFolder.empty())
+        return "--at and --frames go together";
+    if (!options.atMs.empty() && (!options.video.empty() || !options.storyboard.empty()))
+        return "--at runs the show at its own times; make the video or storyboard in another run";
+    if (options.atMs.empty() && options.video.empty() && options.storyboard.empty())
+        return "nothing to make: give --out, --storyboard, or --at with --frames (see --help)";
+    return "";
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine result;
+    for (const std::string& argument : arguments)
+        if (argument == "--help" || argument == "-h") {
+            result.options.help = true;
+            return result;
+        }
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        if (!argument.starts_with("--")) {
+            result.error = "unexpected argument '" + arguments[i] + "' (see --help)";
+            return result;
+        }
+        const size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        std::string_view value;
+        if (!knownOption(name)) {
+            result.error = "unknown option '" + std::string(name) + "' (see --help)";
+            return result;
+        }
+        if (equals != std::string_view::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            result.error = std::string(name) + " needs a value (see --help)";
+            return result;
+        }
+        result.error = setOption(name, value, result.options);
+        if (!result.error.empty())
+            return result;
+    }
+    result.error = checkCombination(result.options);
+    return result;
+}

@@ -1,0 +1,32 @@
+// The capture's command line.
+#pragma once
+
+#include "capture/frame_rate.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct CaptureOptions {
+    std::filesystem::path data = ".";
+    int width = 1440; // the show is composed for 4:3
+    int height = 1080;
+    FrameRate rate{60, 1};
+    std::filesystem::path video;      // empty: no video
+    std::filesystem::path storyboard; // empty: no storyboard
+    int everySeconds = 10;
+    std::vector<uint32_t> atMs; // ascending
+    std::filesystem::path framesFolder;
+    bool help = false;
+};
+
+// The options, or the one line that says what is wrong with the command line.
+struct CommandLine {
+    CaptureOptions options;
+    std::string error;
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+extern const char usageText[];

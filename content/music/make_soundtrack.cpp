@@ -1,0 +1,40 @@
+// Writes the show's music, synthesised to its timeline, as soundtrack.mp3 into the folder given.
+//   pelvaro-soundtrack FOLDER
+#include "content/music/loudness.h"
+#include "content/music/mp3_file.h"
+#include "content/music/song.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+constexpr double targetLufs = -14;
+// Sample peaks held this far under full scale leave room for the encoder's overshoot.
+constexpr double ceiling = 0.79; // -2 dBFS
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: pelvaro-soundtrack FOLDER\n", stderr);
+        return 2;
+    }
+    Stereo song = renderSong();
+    // Limiting lowers the loudness a little, so measure again and make it up.
+    for (int pass = 0; pass < 3; ++pass) {
+        amplify(song, std::pow(10.0, (targetLufs - integratedLoudness(song)) / 20));
+        limit(song, ceiling);
+    }
+    std::error_code error;
+    std::filesystem::create_directories(argv[1], error);
+    const std::filesystem::path file = std::filesystem::path(argv[1]) / "soundtrack.mp3";
+    if (!writeMp3(file, song, 256)) {
+        std::fprintf(stderr, "pelvaro-soundtrack: cannot write %s\n", file.c_str());
+        return 1;
+    }
+    std::printf("soundtrack: %.1f LUFS, sample peak %.2f dBFS\n", integratedLoudness(song),
+                20 * std::log10(samplePeak(song)));
+    return 0;
+}
