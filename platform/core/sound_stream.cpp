@@ -46,6 +46,7 @@ struct FSOUND_STREAM {
             close(file);
     }
 };
+
 namespace {
 
 mpg123_ssize_t readFile(void* handle, void* buffer, size_t bytes) {
@@ -98,6 +99,8 @@ bool haveDecoded(FSOUND_STREAM& stream) {
 // given out everything the decoder gave it.
 int convertFrames(FSOUND_STREAM& s, int16_t* samples, int frames, int rate) {
     int error = 0;
+    // The medium converter already keeps aliases far under 16-bit's own noise, at a quarter of
+    // the best one's cost.
     if (s.converter == nullptr)
         s.converter = src_new(SRC_SINC_MEDIUM_QUALITY, 2, &error);
     if (s.converter == nullptr)
