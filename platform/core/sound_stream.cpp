@@ -1,16 +1,19 @@
 // The decoder reads the file through our own reader, so that a failing read tells itself apart
-// from a file that holds no MPEG audio. The conversion to the output rate is linear
-// interpolation between neighbouring decoded frames; at equal rates it passes the decoder's
-// samples through unchanged.
+// from a file that holds no MPEG audio. At equal rates the decoder's samples pass through
+// unchanged; otherwise libsamplerate's band-limited converter changes the rate, as linear
+// interpolation would fold the top of the band back down as audible aliases.
 #include "platform/core/sound_stream.h"
 
 #include <mpg123.h>
+#include <samplerate.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -23,21 +26,21 @@ struct FSOUND_STREAM {
     // The audio thread reads while the caller may ask whether the end has come.
     std::mutex lock;
 
-    // Decoded frames not yet converted; room for two layer III frames.
+    // Decoded frames not yet played or converted; room for two layer III frames.
     int16_t decoded[2 * 1152 * 2];
     size_t decodedSamples = 0;
     size_t decodedPosition = 0;
     bool decoderDone = false;
 
-    // The next output frame lies `phase` / rate of the way from `previous` to `next`.
-    int16_t previous[2] = {};
-    int16_t next[2] = {};
-    bool havePrevious = false;
-    bool haveNext = false;
-    int64_t phase = 0;
+    // Made the first time the rates differ. From then on every frame goes through it, even if
+    // the rates meet again, so that none of the frames it holds back is lost.
+    SRC_STATE* converter = nullptr;
+    float converterInput[2 * 1152 * 2];
+    float converterOutput[2 * 1024];
     bool ended = false;
 
     ~FSOUND_STREAM() {
+        src_delete(converter);
         mpg123_delete(decoder);
         if (file >= 0)
             close(file);
@@ -71,7 +74,8 @@ void requestStereo16(mpg123_handle* decoder) {
         mpg123_format(decoder, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
 }
 
-bool takeFrame(FSOUND_STREAM& stream, int16_t frame[2]) {
+// Decodes more when every decoded frame is used; false once the decoder has no more.
+bool haveDecoded(FSOUND_STREAM& stream) {
     while (stream.decodedPosition == stream.decodedSamples) {
         if (stream.decoderDone)
             return false;
@@ -88,13 +92,48 @@ bool takeFrame(FSOUND_STREAM& stream, int16_t frame[2]) {
             stream.decoderDone = true;
         }
     }
-    frame[0] = stream.decoded[stream.decodedPosition++];
-    frame[1] = stream.decoded[stream.decodedPosition++];
     return true;
 }
 
-int16_t between(int16_t from, int16_t to, int64_t phase, int rate) {
-    return static_cast<int16_t>(std::lround(from + double(to - from) * double(phase) / rate));
+// Converts up to `frames` frames, at most one buffer's worth; 0 only once the converter has
+// given out everything the decoder gave it.
+int convertFrames(FSOUND_STREAM& s, int16_t* samples, int frames, int rate) {
+    int error = 0;
+    // The medium converter already keeps aliases far under 16-bit's own noise, at a quarter of
+    // the best one's cost.
+    if (s.converter == nullptr)
+        s.converter = src_new(SRC_SINC_MEDIUM_QUALITY, 2, &error);
+    if (s.converter == nullptr)
+        return 0;
+    SRC_DATA data{};
+    do {
+        const bool more = haveDecoded(s);
+        const size_t inputSamples = more ? s.decodedSamples - s.decodedPosition : 0;
+        src_short_to_float_array(s.decoded + s.decodedPosition, s.converterInput,
+                                 static_cast<int>(inputSamples));
+        data.data_in = s.converterInput;
+        data.input_frames = static_cast<long>(inputSamples / 2);
+        data.data_out = s.converterOutput;
+        data.output_frames = std::min<long>(frames, std::size(s.converterOutput) / 2);
+        data.end_of_input = !more;
+        data.src_ratio = double(rate) / double(s.inputRate);
+        if (src_process(s.converter, &data) != 0)
+            return 0;
+        s.decodedPosition += size_t(data.input_frames_used) * 2;
+    } while (data.output_frames_gen == 0 && !data.end_of_input);
+    src_float_to_short_array(s.converterOutput, samples,
+                             static_cast<int>(data.output_frames_gen) * 2);
+    return static_cast<int>(data.output_frames_gen);
+}
+
+// Up to `frames` decoded frames as they are; 0 at the end.
+int copyFrames(FSOUND_STREAM& s, int16_t* samples, int frames) {
+    if (!haveDecoded(s))
+        return 0;
+    const size_t count = std::min((s.decodedSamples - s.decodedPosition) / 2, size_t(frames));
+    std::memcpy(samples, s.decoded + s.decodedPosition, count * 2 * sizeof(int16_t));
+    s.decodedPosition += count * 2;
+    return static_cast<int>(count);
 }
 
 } // namespace
@@ -134,33 +173,15 @@ void closeSoundStream(FSOUND_STREAM* stream) {
 int readSoundStream(FSOUND_STREAM* stream, int16_t* samples, int frames, int rate) {
     std::lock_guard guard(stream->lock);
     FSOUND_STREAM& s = *stream;
-    if (!s.havePrevious && !s.ended)
-        s.havePrevious = takeFrame(s, s.previous);
     int written = 0;
-    while (written < frames && s.havePrevious) {
-        if (s.phase > 0 && !s.haveNext) {
-            s.haveNext = takeFrame(s, s.next);
-            if (!s.haveNext) {
-                s.havePrevious = false;
-                break;
-            }
-        }
-        samples[2 * written] = between(s.previous[0], s.next[0], s.phase, rate);
-        samples[2 * written + 1] = between(s.previous[1], s.next[1], s.phase, rate);
-        ++written;
-        s.phase += s.inputRate;
-        while (s.phase >= rate && s.havePrevious) {
-            s.phase -= rate;
-            if (s.haveNext) {
-                s.previous[0] = s.next[0];
-                s.previous[1] = s.next[1];
-                s.haveNext = false;
-            } else {
-                s.havePrevious = takeFrame(s, s.previous);
-            }
-        }
+    while (written < frames && !s.ended) {
+        int16_t* const to = samples + 2 * written;
+        const bool passThrough = s.converter == nullptr && (!haveDecoded(s) || s.inputRate == rate);
+        const int count = passThrough ? copyFrames(s, to, frames - written)
+                                      : convertFrames(s, to, frames - written, rate);
+        s.ended = count == 0;
+        written += count;
     }
-    s.ended = !s.havePrevious;
     return written;
 }
 

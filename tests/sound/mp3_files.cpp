@@ -16,14 +16,30 @@ std::vector<int16_t> sineTone(double hertz, int rate, double seconds) {
     return samples;
 }
 
+std::vector<int16_t> sineSweep(double fromHertz, double toHertz, int rate, double seconds) {
+    std::vector<int16_t> samples(static_cast<size_t>(seconds * rate));
+    const double rise = (toHertz - fromHertz) / seconds; // hertz per second
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double t = double(i) / rate;
+        samples[i] = static_cast<int16_t>(std::lround(
+            12000 * std::sin(2 * std::numbers::pi * (fromHertz * t + rise * t * t / 2))));
+    }
+    return samples;
+}
+
 bool writeMp3(const std::filesystem::path& file, const std::vector<int16_t>& samples, int rate,
-              int channels) {
+              int channels, bool fullBand) {
     lame_t encoder = lame_init();
     lame_set_in_samplerate(encoder, rate);
     lame_set_out_samplerate(encoder, rate);
     lame_set_num_channels(encoder, channels);
     lame_set_mode(encoder, channels == 1 ? MONO : STEREO);
-    lame_set_brate(encoder, channels == 1 ? 64 : 128);
+    if (fullBand) {
+        lame_set_brate(encoder, rate >= 32000 ? 320 : 160);
+        lame_set_lowpassfreq(encoder, -1);
+    } else {
+        lame_set_brate(encoder, channels == 1 ? 64 : 128);
+    }
     lame_set_bWriteVbrTag(encoder, 0);
     if (lame_init_params(encoder) < 0) {
         lame_close(encoder);
@@ -77,11 +93,19 @@ DecodedAudio decodeMp3(const std::filesystem::path& file) {
 
 double pitchHertz(const std::vector<int16_t>& samples, int channels, int channel, size_t from,
                   size_t to, int rate) {
-    int rising = 0;
-    for (size_t frame = from + 1; frame < to; ++frame)
-        rising += samples[(frame - 1) * channels + channel] < 0 &&
-                  samples[frame * channels + channel] >= 0;
-    return rising * double(rate) / double(to - from);
+    double first = -1;
+    double last = -1;
+    int cycles = -1;
+    for (size_t frame = from + 1; frame < to; ++frame) {
+        const double before = samples[(frame - 1) * channels + channel];
+        const double after = samples[frame * channels + channel];
+        if (before < 0 && after >= 0) {
+            last = double(frame - 1) + before / (before - after);
+            first = first < 0 ? last : first;
+            ++cycles;
+        }
+    }
+    return cycles > 0 ? cycles * double(rate) / (last - first) : 0;
 }
 
 ScratchDirectory::ScratchDirectory() : previous(std::filesystem::current_path()) {

@@ -2,6 +2,7 @@
 // error each failing call reports. Every MP3 is made here with libmp3lame and checked against
 // libmpg123's own decode of it.
 #include "tests/sound/mp3_files.h"
+#include "tests/sound/spectrum.h"
 
 #include "platform/headless/control.h"
 #include "platform/sound_library.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -37,13 +39,6 @@ protected:
 
 size_t frames(const std::vector<int16_t>& stereo) {
     return stereo.size() / 2;
-}
-
-int largestStep(const std::vector<int16_t>& samples, int channels) {
-    int largest = 0;
-    for (size_t i = size_t(channels); i < samples.size(); ++i)
-        largest = std::max(largest, std::abs(samples[i] - samples[i - size_t(channels)]));
-    return largest;
 }
 
 TEST_F(SoundLibrary, PlaysLibmpg123sOwnDecodeSampleForSample) {
@@ -111,29 +106,82 @@ TEST_P(Conversion, KeepsLengthAndPitchAtTheMixRate) {
 
     const double ratio = double(conversion.mixRate) / conversion.fileRate;
     const double expectedFrames = double(reference.samples.size()) / conversion.channels * ratio;
-    EXPECT_NEAR(double(frames(played)), expectedFrames, ratio + 1);
+    EXPECT_NEAR(double(frames(played)), expectedFrames, 1);
 
     // The tone lies in the middle second; the ends hold the encoder's delay and padding.
     const size_t from = frames(played) / 4;
     const size_t to = from + size_t(conversion.mixRate);
     ASSERT_LE(to, frames(played));
     const double rightHertz = conversion.hertz * (conversion.channels == 2 ? 1.5 : 1.0);
-    EXPECT_NEAR(pitchHertz(played, 2, 0, from, to, conversion.mixRate), conversion.hertz,
-                conversion.hertz / 100);
-    EXPECT_NEAR(pitchHertz(played, 2, 1, from, to, conversion.mixRate), rightHertz,
-                rightHertz / 100);
+    const double leftPlayed = pitchHertz(played, 2, 0, from, to, conversion.mixRate);
+    const double rightPlayed = pitchHertz(played, 2, 1, from, to, conversion.mixRate);
+    EXPECT_NEAR(leftPlayed, conversion.hertz, conversion.hertz / 10000);
+    EXPECT_NEAR(rightPlayed, rightHertz, rightHertz / 10000);
+    RecordProperty("pitchErrorHertz", std::to_string(leftPlayed - conversion.hertz));
+    RecordProperty("lengthErrorFrames", std::to_string(double(frames(played)) - expectedFrames));
     if (conversion.channels == 1) {
         for (size_t frame = 0; frame < frames(played); ++frame)
             ASSERT_EQ(played[2 * frame], played[2 * frame + 1]) << "frame " << frame;
     }
-    // Interpolated, not held: no step is larger than the file's own steps spread over the
-    // frames that now lie between them.
-    EXPECT_LE(largestStep(played, 2),
-              largestStep(reference.samples, conversion.channels) * 1.1 / ratio + 16);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Conversion, ::testing::ValuesIn(conversionCases),
+INSTANTIATE_TEST_SUITE_P(SoundFiles, Conversion, ::testing::ValuesIn(conversionCases),
                          [](const ::testing::TestParamInfo<ConversionCase>& info) {
+                             return info.param.name;
+                         });
+
+struct SweepCase {
+    const char* name;
+    int fileRate;
+    int mixRate;
+    double topHertz; // the sweep rises to it from 200 Hz
+};
+
+// Near the top of the band, where a converter folds most back down.
+const SweepCase sweepCases[] = {
+    {"Down48000To44100", 48000, 44100, 20000},
+    {"Up22050To44100", 22050, 44100, 10000},
+};
+
+void PrintTo(const SweepCase& sweep, std::ostream* out) {
+    *out << sweep.name;
+}
+
+class Sweep : public SoundLibrary, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(Sweep, LeavesNoAliasWithin60DecibelsOfTheTone) {
+    const SweepCase& sweep = GetParam();
+    const double seconds = 3.0;
+    ASSERT_TRUE(writeMp3("sweep.mp3", sineSweep(200, sweep.topHertz, sweep.fileRate, seconds),
+                         sweep.fileRate, 1, true));
+    const DecodedAudio reference = decodeMp3("sweep.mp3");
+    ASSERT_EQ(reference.rate, sweep.fileRate);
+
+    play("sweep.mp3", sweep.mixRate);
+    headless::advanceMilliseconds(5000);
+    const std::vector<int16_t>& played = headless::audioSamples();
+
+    // Windows of 2048 frames, leaving out a tenth of a second at each end, where the sweep
+    // starts and stops with a click; the tone's own bins are those it sweeps over in a window,
+    // and its window's main lobe on either side.
+    const size_t window = 2048;
+    auto toneAboveRest = [&](const std::vector<int16_t>& audio, int channels, int rate) {
+        const double binHertz = double(rate) / window;
+        const double sweptHertz = (sweep.topHertz - 200) / seconds * window / rate;
+        const size_t toneBins = size_t(std::ceil(sweptHertz / binHertz / 2)) + 6;
+        return toneAboveRestDecibels(audio, channels, 0, size_t(rate / 10),
+                                     size_t((seconds - 0.1) * rate), window, toneBins);
+    };
+    const double file = toneAboveRest(reference.samples, 1, sweep.fileRate);
+    const double converted = toneAboveRest(played, 2, sweep.mixRate);
+    RecordProperty("fileDecibels", std::to_string(file));
+    RecordProperty("convertedDecibels", std::to_string(converted));
+    ASSERT_GE(file, 70) << "the file itself is too noisy to measure the converter by";
+    EXPECT_GE(converted, 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundFiles, Sweep, ::testing::ValuesIn(sweepCases),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) {
                              return info.param.name;
                          });
 
@@ -237,7 +285,7 @@ TEST_P(Failure, ReportsItsCodeAndPlaysNothing) {
     EXPECT_TRUE(headless::audioSamples().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, Failure, ::testing::ValuesIn(failureCases),
+INSTANTIATE_TEST_SUITE_P(SoundCalls, Failure, ::testing::ValuesIn(failureCases),
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                              return info.param.name;
                          });
