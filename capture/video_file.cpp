@@ -65,12 +65,25 @@ bool VideoFile::open(const std::filesystem::path& file) {
 bool VideoFile::start(int frameWidth, int frameHeight, FrameRate rate, int sampleRate) {
     width = frameWidth;
     height = frameHeight;
+    if (!openVideo(rate) || !makeScaler())
+        return false;
+    if (sampleRate > 0 && (!openAudio(sampleRate) || !makeResampler(sampleRate)))
+        return false;
+    packet = av_packet_alloc();
+    if (packet == nullptr)
+        return fail("cannot encode", AVERROR(ENOMEM));
+    return writeHeader();
+}
+
+bool VideoFile::openVideo(FrameRate rate) {
     const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
     if (h264 == nullptr) {
         lastError = "this FFmpeg has no libx264 encoder";
         return false;
     }
     videoCodec = avcodec_alloc_context3(h264);
+    if (videoCodec == nullptr)
+        return fail("cannot start the H.264 encoder", AVERROR(ENOMEM));
     videoCodec->width = (width + 1) & ~1;
     videoCodec->height = (height + 1) & ~1;
     videoCodec->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -84,63 +97,109 @@ bool VideoFile::start(int frameWidth, int frameHeight, FrameRate rate, int sampl
     videoCodec->colorspace = AVCOL_SPC_BT709;
     if (format->oformat->flags & AVFMT_GLOBALHEADER)
         videoCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set(videoCodec->priv_data, "preset", "medium", 0);
-    av_opt_set(videoCodec->priv_data, "crf", "18", 0);
-    int result = avcodec_open2(videoCodec, h264, nullptr);
+    int result = av_opt_set(videoCodec->priv_data, "preset", "medium", 0);
+    if (result >= 0)
+        result = av_opt_set(videoCodec->priv_data, "crf", "18", 0);
+    if (result >= 0)
+        result = avcodec_open2(videoCodec, h264, nullptr);
     if (result < 0)
         return fail("cannot start the H.264 encoder", result);
     videoStream = avformat_new_stream(format, nullptr);
-    avcodec_parameters_from_context(videoStream->codecpar, videoCodec);
+    if (videoStream == nullptr)
+        return fail("cannot add the video stream", AVERROR(ENOMEM));
+    result = avcodec_parameters_from_context(videoStream->codecpar, videoCodec);
+    if (result < 0)
+        return fail("cannot add the video stream", result);
     videoStream->time_base = videoCodec->time_base;
     videoStream->avg_frame_rate = videoCodec->framerate;
 
     picture = av_frame_alloc();
+    if (picture == nullptr)
+        return fail("cannot make a video frame", AVERROR(ENOMEM));
     picture->format = AV_PIX_FMT_YUV420P;
     picture->width = videoCodec->width;
     picture->height = videoCodec->height;
-    av_frame_get_buffer(picture, 0);
+    result = av_frame_get_buffer(picture, 0);
+    if (result < 0)
+        return fail("cannot make a video frame", result);
+    return true;
+}
+
+bool VideoFile::makeScaler() {
     converter =
         sws_getContext(picture->width, picture->height, AV_PIX_FMT_BGRA, picture->width,
                        picture->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (converter == nullptr)
+        return fail("cannot convert the frames", AVERROR(ENOMEM));
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-
-    if (sampleRate > 0) {
-        const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
-        audioCodec = avcodec_alloc_context3(aac);
-        audioCodec->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        audioCodec->sample_rate = sampleRate;
-        av_channel_layout_copy(&audioCodec->ch_layout, &stereo);
-        audioCodec->bit_rate = 192000;
-        audioCodec->time_base = {1, sampleRate};
-        if (format->oformat->flags & AVFMT_GLOBALHEADER)
-            audioCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        result = avcodec_open2(audioCodec, aac, nullptr);
-        if (result < 0)
-            return fail("cannot start the AAC encoder", result);
-        audioStream = avformat_new_stream(format, nullptr);
-        avcodec_parameters_from_context(audioStream->codecpar, audioCodec);
-        audioStream->time_base = audioCodec->time_base;
-        result = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLTP, sampleRate, &stereo,
-                                     AV_SAMPLE_FMT_S16, sampleRate, 0, nullptr);
-        if (result >= 0)
-            result = swr_init(resampler);
-        if (result < 0)
-            return fail("cannot convert the audio", result);
-        pending = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, audioCodec->frame_size);
-        sound = av_frame_alloc();
-        sound->format = AV_SAMPLE_FMT_FLTP;
-        av_channel_layout_copy(&sound->ch_layout, &stereo);
-        sound->sample_rate = sampleRate;
-        sound->nb_samples = audioCodec->frame_size;
-        av_frame_get_buffer(sound, 0);
+    if (sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16) < 0) {
+        lastError = "cannot convert the frames to BT.709";
+        return false;
     }
+    return true;
+}
 
-    packet = av_packet_alloc();
+bool VideoFile::openAudio(int sampleRate) {
+    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (aac == nullptr) {
+        lastError = "this FFmpeg has no AAC encoder";
+        return false;
+    }
+    audioCodec = avcodec_alloc_context3(aac);
+    if (audioCodec == nullptr)
+        return fail("cannot start the AAC encoder", AVERROR(ENOMEM));
+    audioCodec->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    audioCodec->sample_rate = sampleRate;
+    audioCodec->bit_rate = 192000;
+    audioCodec->time_base = {1, sampleRate};
+    if (format->oformat->flags & AVFMT_GLOBALHEADER)
+        audioCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int result = av_channel_layout_copy(&audioCodec->ch_layout, &stereo);
+    if (result >= 0)
+        result = avcodec_open2(audioCodec, aac, nullptr);
+    if (result < 0)
+        return fail("cannot start the AAC encoder", result);
+    audioStream = avformat_new_stream(format, nullptr);
+    if (audioStream == nullptr)
+        return fail("cannot add the audio stream", AVERROR(ENOMEM));
+    result = avcodec_parameters_from_context(audioStream->codecpar, audioCodec);
+    if (result < 0)
+        return fail("cannot add the audio stream", result);
+    audioStream->time_base = audioCodec->time_base;
+    return true;
+}
+
+// From the show's interleaved 16-bit samples to the encoder's float planes, a frame at a time.
+bool VideoFile::makeResampler(int sampleRate) {
+    int result = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLTP, sampleRate, &stereo,
+                                     AV_SAMPLE_FMT_S16, sampleRate, 0, nullptr);
+    if (result >= 0)
+        result = swr_init(resampler);
+    if (result < 0)
+        return fail("cannot convert the audio", result);
+    pending = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, audioCodec->frame_size);
+    if (pending == nullptr)
+        return fail("cannot convert the audio", AVERROR(ENOMEM));
+    sound = av_frame_alloc();
+    if (sound == nullptr)
+        return fail("cannot make an audio frame", AVERROR(ENOMEM));
+    sound->format = AV_SAMPLE_FMT_FLTP;
+    sound->sample_rate = sampleRate;
+    sound->nb_samples = audioCodec->frame_size;
+    result = av_channel_layout_copy(&sound->ch_layout, &stereo);
+    if (result >= 0)
+        result = av_frame_get_buffer(sound, 0);
+    if (result < 0)
+        return fail("cannot make an audio frame", result);
+    return true;
+}
+
+bool VideoFile::writeHeader() {
     // The index at the front, so that players can start before the whole file has arrived.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "movflags", "+faststart", 0);
-    result = avformat_write_header(format, &options);
+    int result = av_dict_set(&options, "movflags", "+faststart", 0);
+    if (result >= 0)
+        result = avformat_write_header(format, &options);
     av_dict_free(&options);
     if (result < 0)
         return fail("cannot write the video", result);

@@ -39,6 +39,11 @@ public:
 
 private:
     bool fail(const std::string& what, int code);
+    bool openVideo(FrameRate rate);
+    bool makeScaler();
+    bool openAudio(int sampleRate);
+    bool makeResampler(int sampleRate);
+    bool writeHeader();
     bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
     bool encodeAudio(bool draining);
 

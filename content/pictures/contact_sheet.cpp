@@ -1,6 +1,5 @@
 #include "content/pictures/contact_sheet.h"
 
-#include "content/pictures/palette.h"
 #include "content/pictures/typography.h"
 
 #include <cairo.h>
@@ -70,8 +69,8 @@ bool writeContactSheet(const std::string& fileName, const std::vector<Image>& pi
         cairo_restore(c);
         cairo_surface_destroy(thumb);
         const std::string label = (slot < 10 ? "pic0" : "pic") + std::to_string(slot);
-        drawText(c, label, {type::book, 22, 2}, double(slot % columns) * cellWidth + cellWidth / 2,
-                 y + thumbHeight + 30, 0.5, palette::cream);
+        drawText(c, label, double(slot % columns) * cellWidth + cellWidth / 2, y + thumbHeight + 30,
+                 {.type = {type::book, 22, 2}, .anchor = Anchor::middle});
     }
     cairo_destroy(c);
     const bool written =

@@ -23,6 +23,22 @@ namespace shaders {
     "    return c;\n"                                                                              \
     "}\n"
 
+// The body of a scene seen from EYE. Its globals say where it looks (TARGET, through a lens of
+// LENS), how far it reaches (FAR), what lies beyond (backdrop) and what a ray meets (surface).
+constexpr const char* seenFromEye = R"(
+    vec2 p = screen(pixel);
+    vec3 eye = EYE;
+    mat3 cam = camera(eye, TARGET, ROLL);
+    vec3 rd = cam * normalize(vec3(p, LENS));
+    float t = march(eye, rd, FAR);
+    vec3 c = backdrop(rd);
+    if (t > 0.0) {
+        vec3 h = eye + rd * t;
+        c = surface(h, normalAt(h), rd, t);
+    }
+    colour = vec4(tone(c) * vignette(p) + grain(pixel), 1.0);
+)";
+
 const Shader blobs{R"(
 float smin(float a, float b, float k) {
     float h = clamp(0.5 + 0.5 * (b - a) / k, 0.0, 1.0);
@@ -38,40 +54,36 @@ float blobField(vec3 p) {
     return d;
 }
 float map(vec3 p) { return min(blobField(p), p.y + 1.1); }
-)" LIGHTING,
-                   R"(
-    vec2 p = screen(pixel);
-    vec3 eye = EYE;
-    mat3 cam = camera(eye, vec3(0.0, 0.2, 0.0), ROLL);
-    vec3 rd = cam * normalize(vec3(p, 2.2));
-    float t = march(eye, rd, 30.0);
-    vec3 c = sky(rd);
-    if (t > 0.0) {
-        vec3 h = eye + rd * t;
-        vec3 n = normalAt(h);
-        vec3 l = normalize(vec3(0.6, 0.7, -0.4));
-        if (h.y < -1.09) {
-            vec2 g = abs(fract(h.xz * 1.0) - 0.5);
-            vec2 w = fwidth(h.xz) * 1.5;
-            float grid = max(smoothstep(w.x, 0.0, 0.5 - g.x), smoothstep(w.y, 0.0, 0.5 - g.y));
-            float lit = 0.3 + 0.7 * shadow(h + n * 0.01, l);
-            c = INK * 2.0 * lit + MAGENTA * grid * 0.9 * lit;
-            c = mix(c, mix(MAGENTA, ORANGE, 0.5) * 0.8, 1.0 - exp(-t * 0.09));
-        } else {
-            // Chrome: the sunset mirrored, darkened where the blobs see each other.
-            vec3 r = reflect(rd, n);
-            float ao = occlusion(h, n);
-            float fresnel = 0.55 + 0.45 * pow(1.0 - max(dot(n, -rd), 0.0), 4.0);
-            vec3 mirrored = r.y < -0.05 ? INK * 3.0 + MAGENTA * 0.25 : sky(r);
-            c = mirrored * fresnel * ao * mix(CREAM, MAGENTA, 0.25);
-            c += CREAM * 2.0 * pow(max(dot(r, l), 0.0), 80.0);
-            c += CYAN * 0.35 * pow(1.0 - max(dot(n, -rd), 0.0), 3.0) * ao;
-            c = mix(c, sky(rd) * 0.6, 1.0 - exp(-t * 0.03));
-        }
+#define TARGET vec3(0.0, 0.2, 0.0)
+#define LENS 2.2
+#define FAR 30.0
+)" LIGHTING R"(
+vec3 backdrop(vec3 rd) { return sky(rd); }
+vec3 surface(vec3 h, vec3 n, vec3 rd, float t) {
+    vec3 c;
+    vec3 l = normalize(vec3(0.6, 0.7, -0.4));
+    if (h.y < -1.09) {
+        vec2 g = abs(fract(h.xz * 1.0) - 0.5);
+        vec2 w = fwidth(h.xz) * 1.5;
+        float grid = max(smoothstep(w.x, 0.0, 0.5 - g.x), smoothstep(w.y, 0.0, 0.5 - g.y));
+        float lit = 0.3 + 0.7 * shadow(h + n * 0.01, l);
+        c = INK * 2.0 * lit + MAGENTA * grid * 0.9 * lit;
+        c = mix(c, mix(MAGENTA, ORANGE, 0.5) * 0.8, 1.0 - exp(-t * 0.09));
+    } else {
+        // Chrome: the sunset mirrored, darkened where the blobs see each other.
+        vec3 r = reflect(rd, n);
+        float ao = occlusion(h, n);
+        float fresnel = 0.55 + 0.45 * pow(1.0 - max(dot(n, -rd), 0.0), 4.0);
+        vec3 mirrored = r.y < -0.05 ? INK * 3.0 + MAGENTA * 0.25 : sky(r);
+        c = mirrored * fresnel * ao * mix(CREAM, MAGENTA, 0.25);
+        c += CREAM * 2.0 * pow(max(dot(r, l), 0.0), 80.0);
+        c += CYAN * 0.35 * pow(1.0 - max(dot(n, -rd), 0.0), 3.0) * ao;
+        c = mix(c, sky(rd) * 0.6, 1.0 - exp(-t * 0.03));
     }
-    colour = vec4(tone(c) * vignette(p) + grain(pixel), 1.0);
+    return c;
+}
 )",
-                   true};
+                   seenFromEye, true};
 
 const Shader city{R"(
 float box(vec3 p, vec3 b) {
@@ -132,26 +144,20 @@ float map(vec3 p) {
     vec3 q = abs(p) - 1.0;
     return (length(max(q, 0.0)) + min(max(q.x, max(q.y, q.z)), 0.0)) / s;
 }
-)" LIGHTING,
-                    R"(
-    vec2 p = screen(pixel);
-    vec3 eye = EYE;
-    mat3 cam = camera(eye, vec3(0.0), ROLL);
-    vec3 rd = cam * normalize(vec3(p, 1.9));
-    float t = march(eye, rd, 20.0);
-    vec3 c = sky(rd) * 0.7;
-    if (t > 0.0) {
-        vec3 h = eye + rd * t;
-        vec3 n = normalAt(h);
-        // The deeper a hole, the hotter it glows.
-        float depth = 1.0 - occlusion(h, n);
-        c = light(h, n, rd, mix(INDIGO * 1.5, MAGENTA, 0.25), 0.5);
-        c += mix(MAGENTA, ORANGE, depth) * 2.2 * depth * depth;
-        c = mix(c, sky(rd) * 0.5, 1.0 - exp(-t * 0.05));
-    }
-    colour = vec4(tone(c) * vignette(p) + grain(pixel), 1.0);
+#define TARGET vec3(0.0)
+#define LENS 1.9
+#define FAR 20.0
+)" LIGHTING R"(
+vec3 backdrop(vec3 rd) { return sky(rd) * 0.7; }
+vec3 surface(vec3 h, vec3 n, vec3 rd, float t) {
+    // The deeper a hole, the hotter it glows.
+    float depth = 1.0 - occlusion(h, n);
+    vec3 c = light(h, n, rd, mix(INDIGO * 1.5, MAGENTA, 0.25), 0.5);
+    c += mix(MAGENTA, ORANGE, depth) * 2.2 * depth * depth;
+    return mix(c, sky(rd) * 0.5, 1.0 - exp(-t * 0.05));
+}
 )",
-                    true};
+                    seenFromEye, true};
 
 const Shader knot{R"(
 float map(vec3 p) {
@@ -164,31 +170,26 @@ float map(vec3 p) {
     float tube = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - 0.04;
     return min(tube * 0.6, ground);
 }
-)" LIGHTING,
-                  R"(
-    vec2 p = screen(pixel);
-    vec3 eye = EYE;
-    mat3 cam = camera(eye, vec3(0.0, -0.1, 0.0), ROLL);
-    vec3 rd = cam * normalize(vec3(p, 2.0));
-    float t = march(eye, rd, 30.0);
-    vec3 c = sky(rd);
-    if (t > 0.0) {
-        vec3 h = eye + rd * t;
-        vec3 n = normalAt(h);
-        if (h.y < -1.28) {
-            float rings = sin(length(h.xz) * 6.0);
-            c = light(h, n, rd, INK * 2.5, 0.4) + CYAN * 0.4 * smoothstep(0.9, 1.0, rings) * exp(-t * 0.1);
-        } else {
-            vec3 q = h;
-            q.yz *= rot(TILT);
-            float a = atan(q.z, q.x);
-            float bands = step(0.0, sin(a * 24.0));
-            c = light(h, n, rd, mix(MAGENTA, ORANGE, bands) * 0.9, 0.7);
-        }
-        c = mix(c, sky(rd) * 0.6, 1.0 - exp(-t * 0.03));
+#define TARGET vec3(0.0, -0.1, 0.0)
+#define LENS 2.0
+#define FAR 30.0
+)" LIGHTING R"(
+vec3 backdrop(vec3 rd) { return sky(rd); }
+vec3 surface(vec3 h, vec3 n, vec3 rd, float t) {
+    vec3 c;
+    if (h.y < -1.28) {
+        float rings = sin(length(h.xz) * 6.0);
+        c = light(h, n, rd, INK * 2.5, 0.4) + CYAN * 0.4 * smoothstep(0.9, 1.0, rings) * exp(-t * 0.1);
+    } else {
+        vec3 q = h;
+        q.yz *= rot(TILT);
+        float a = atan(q.z, q.x);
+        float bands = step(0.0, sin(a * 24.0));
+        c = light(h, n, rd, mix(MAGENTA, ORANGE, bands) * 0.9, 0.7);
     }
-    colour = vec4(tone(c) * vignette(p) + grain(pixel), 1.0);
+    return mix(c, sky(rd) * 0.6, 1.0 - exp(-t * 0.03));
+}
 )",
-                  true};
+                  seenFromEye, true};
 
 } // namespace shaders

@@ -43,10 +43,11 @@ Type fitted(cairo_t* cairo, const std::string& text, const Type& type, double wi
     return Type{type.font, type.size * scale, type.tracking * scale};
 }
 
-void drawText(cairo_t* cairo, const std::string& text, const Type& type, double x, double y,
-              double anchor, Colour colour, double alpha, double glow, Colour glowColour) {
+void drawText(cairo_t* cairo, const std::string& text, double x, double y, const TextStyle& style) {
+    const auto& [type, anchor, colour, alpha, glow, glowColour] = style;
     PangoLayout* layout = layoutOf(cairo, text, type);
-    const double left = x - anchor * inkWidth(layout, type);
+    const double share = anchor == Anchor::middle ? 0.5 : 0.0;
+    const double left = x - share * inkWidth(layout, type);
     const double top = y - double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
     cairo_save(cairo);
     cairo_move_to(cairo, left, top);

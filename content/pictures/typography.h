@@ -26,11 +26,21 @@ double textWidth(cairo_t* cairo, const std::string& text, const Type& type);
 // `type` made smaller, tracking and all, where `text` would be wider than `width`.
 Type fitted(cairo_t* cairo, const std::string& text, const Type& type, double width);
 
-// Sets `text` with its baseline at y; `anchor` 0 puts its left end at x, 0.5 its middle, 1 its
-// right end. A `glow` above 0 first lays a soft halo of that many pixels in the glow colour.
-void drawText(cairo_t* cairo, const std::string& text, const Type& type, double x, double y,
-              double anchor, Colour colour, double alpha = 1, double glow = 0,
-              Colour glowColour = palette::magenta);
+// Where a line hangs from the point it is set at.
+enum class Anchor { leftEnd, middle };
+
+// How a line is set: its type and colour, and a soft halo laid first where `glow` is above 0.
+struct TextStyle {
+    Type type;
+    Anchor anchor = Anchor::leftEnd;
+    Colour colour = palette::cream;
+    double alpha = 1;
+    double glow = 0; // the halo's width in pixels
+    Colour glowColour = palette::magenta;
+};
+
+// Sets `text` with its baseline at y, hung from x as the style's anchor says.
+void drawText(cairo_t* cairo, const std::string& text, double x, double y, const TextStyle& style);
 
 // A thin rule with a short heavy block at its start: the show's recurring mark.
 void drawRule(cairo_t* cairo, double x, double y, double length, Colour colour, double alpha = 1);

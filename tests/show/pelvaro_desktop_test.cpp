@@ -2,6 +2,7 @@
 // watched from outside through the X server and the audio SDL was given.
 #include "platform/resources.h"
 #include "resources/resource.h"
+#include "tests/platform/desktop/keyboard.h"
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
 #include "tests/show/show_media.h"
@@ -30,10 +31,6 @@ const char dialogCaption[] = "Setup Dialog";
 const char soundCaption[] = "DUDIZA ZA ZUDOVOV";
 constexpr double soundtrackSeconds = 1.0;
 constexpr size_t bytesPerSecond = 44100 * 2 * 2;
-
-void press(const std::string& key, const std::string& display) {
-    runProgram({"xdotool", "key", key}, display.c_str());
-}
 
 // The title of a window whose title holds the text, or nothing.
 std::string windowTitleWith(const std::string& text, const std::string& display) {
@@ -129,19 +126,13 @@ protected:
     // "&start" by the keyboard: Return presses the default button.
     void startFromDialog(const XConnection& x) {
         ASSERT_NE(waitForDialog(x), 0u) << "no setup dialog with the keyboard";
-        press("Return", display());
+        type({"Return"}, display());
     }
 
     // No window manager hands it the keyboard: the sound box takes it from the show's window
     // itself, and one Return, to whatever holds the keyboard, answers it.
     void answerSoundBox(const XConnection& x) {
-        XWindow box = 0;
-        ASSERT_TRUE(eventually([&] { return (box = x.findWindow(soundCaption)) != 0; }));
-        ASSERT_TRUE(eventually([&] { return x.hasFocus(box); }))
-            << "the box never holds the keyboard";
-        press("Return", display());
-        ASSERT_TRUE(eventually([&] { return x.findWindow(soundCaption) == 0; }))
-            << "Return did not answer the box";
+        ASSERT_EQ(answerBox(x, soundCaption, {"Return"}, display()), "");
     }
 
     // The show's window once it is there, or 0.
@@ -153,7 +144,7 @@ protected:
 
     // Escape ends the run with exit code 0.
     void endWithEscape(Child& program) {
-        press("Escape", display());
+        type({"Escape"}, display());
         const std::optional<int> status = program.wait();
         ASSERT_TRUE(status) << "the program did not end";
         EXPECT_TRUE(WIFEXITED(*status)) << *status;
@@ -307,7 +298,7 @@ protected:
 
     // Alt+A ends the process with exit code -1.
     void abortWithAltA() {
-        press("alt+a", display());
+        type({"alt+a"}, display());
         expectAborted();
     }
 
@@ -375,7 +366,7 @@ TEST_P(AbortOnXvfb, EndsTheProcessWithMinusOneAndNoWindowAfterIt) {
     if (std::string(GetParam()) == "close box")
         x.requestClose(dialog);
     else
-        press(GetParam(), display());
+        type({GetParam()}, display());
     expectAborted();
     EXPECT_EQ(x.windowsMapped(), 0);
 }
@@ -388,13 +379,13 @@ INSTANTIATE_TEST_SUITE_P(Desktop, AbortOnXvfb, ::testing::Values("alt+a", "alt+F
                          });
 
 TEST_F(SetupDialogOnXvfb, EscapeLeavesTheDialogOpenAndAboutShowsItsBoxOverIt) {
-    press("Escape", display());
+    type({"Escape"}, display());
     // Keys are taken in order: only a dialog still open answers Alt+O.
-    press("alt+o", display());
+    type({"alt+o"}, display());
     XWindow about = 0;
     ASSERT_TRUE(eventually([&] { return (about = x.findWindow("About")) != 0; }));
     EXPECT_TRUE(eventually([&] { return x.hasFocus(about); }));
-    press("Return", display());
+    type({"Return"}, display());
     ASSERT_TRUE(eventually([&] { return x.findWindow("About") == 0; }));
     EXPECT_NE(x.findWindow(dialogCaption), 0u);
     abortWithAltA();

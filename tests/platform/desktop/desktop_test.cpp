@@ -3,6 +3,7 @@
 // changes made in this process.
 #include "platform/win32.h"
 #include "tests/platform/desktop/dummy_xorg.h"
+#include "tests/platform/desktop/keyboard.h"
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
 
@@ -45,15 +46,6 @@ bool light(Rgb pixel) {
 }
 bool dark(Rgb pixel) {
     return pixel.red < 100 && pixel.green < 100 && pixel.blue < 100;
-}
-
-// Types on the server's keyboard: xdotool's words, "key" and the key names by default.
-void type(const std::vector<std::string>& words, const std::string& display) {
-    std::vector<std::string> command{"xdotool"};
-    if (words.front() != "keydown" && words.front() != "mousemove")
-        command.push_back("key");
-    command.insert(command.end(), words.begin(), words.end());
-    runProgram(command, display.c_str());
 }
 
 class OnXvfb : public ::testing::Test {
@@ -185,8 +177,7 @@ TEST_F(OnXvfb, MessageBoxesShowAndGiveTheButtonPressed) {
         const Area area = x.area(box);
         EXPECT_TRUE(eventually(
             [&] { return x.shareOf(area, light) > 0.5 && x.shareOf(area, dark) > 0.002; }));
-        EXPECT_TRUE(eventually([&] { return x.hasFocus(box); }));
-        type(answer.keys, display());
+        EXPECT_EQ(answerBox(x, answer.caption, answer.keys, display()), "");
         EXPECT_EQ(probe.readLine(), "box " + answer.caption + " " + std::to_string(answer.result));
     }
     const std::optional<int> status = probe.wait();
@@ -296,8 +287,7 @@ TEST_F(OnDummyXorg, MessageBoxShowsOverTheFullscreenWindowAndGivesTheKeyboardBac
         const Area area = x.area(box);
         EXPECT_TRUE(eventually([&] { return x.shareOf(area, light) > 0.5; }))
             << "the box is drawn over the show";
-        ASSERT_TRUE(eventually([&] { return x.hasFocus(box); })) << "the box holds the keyboard";
-        type({"Return"}, display());
+        ASSERT_EQ(answerBox(x, "probe box", {"Return"}, display()), "");
         EXPECT_EQ(probe.readUntil("box "), "box 1");
         ASSERT_TRUE(eventually([&] { return x.hasFocus(show); })) << "the show has it back";
     }
