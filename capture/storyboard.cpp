@@ -60,11 +60,8 @@ int textHeight(const char* font) {
 
 Storyboard::Storyboard(int everySeconds) {
     // The middle of every step, the last one ending with the show.
-    for (auto step = std::begin(showSchedule); step != std::end(showSchedule); ++step) {
-        const int64_t endMs =
-            std::next(step) == std::end(showSchedule) ? showEndMs : std::next(step)->fromMs;
-        marks.push_back((step->fromMs + endMs) * nanosecondsPerMs / 2);
-    }
+    for (size_t i = 0; i < std::size(showSchedule); ++i)
+        marks.push_back((showSchedule[i].fromMs + stepEndMs(i)) * nanosecondsPerMs / 2);
     for (int64_t ms = everySeconds * 1000; ms < showEndMs; ms += everySeconds * 1000)
         marks.push_back(ms * nanosecondsPerMs);
     std::sort(marks.begin(), marks.end());

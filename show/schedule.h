@@ -108,6 +108,11 @@ inline constexpr ShowStep showSchedule[] = {
 // Past this the show draws nothing and posts its quit message, on its first frame after it.
 inline constexpr int showEndMs = 132000;
 
+// Where the step at an index of the schedule ends: where the next begins, or at the show's end.
+constexpr int stepEndMs(size_t index) {
+    return index + 1 < std::size(showSchedule) ? showSchedule[index + 1].fromMs : showEndMs;
+}
+
 // The times where the chain's outer tests change window, after the show's start.
 inline constexpr auto windowThresholds = [] {
     constexpr size_t count = std::ranges::count_if(showSchedule, &ShowStep::window) - 1;

@@ -1,5 +1,6 @@
 // The capture program run as a user runs it, on pictures of one grey each (slot n is n * 7), read
 // back through libpng, ffprobe and ffmpeg.
+#include "show/schedule.h"
 #include "tests/show/show_media.h"
 #include "tests/sound/mp3_files.h"
 
@@ -212,18 +213,19 @@ TEST_F(CaptureProgram, OutputThatFailsPartWayIsRemoved) {
 }
 
 TEST_F(CaptureProgram, FramesAtTheTimelinesThresholdsShowItsPictures) {
-    // At a threshold the earlier picture still holds; one millisecond later the next one.
-    const Slot table[] = {
-        {0, 0},       {1288, 0},    {1289, 1},    {3915, 1},    {3916, 2},    {6915, 2},
-        {6916, 3},    {9915, 3},    {9916, 30},   {10416, 31},  {14915, 31},  {14916, 6},
-        {27397, 8},   {31000, 8},   {31001, 9},   {36000, 9},   {36001, 10},  {42944, 11},
-        {45000, 11},  {45001, 12},  {53000, 14},  {53001, 31},  {53401, 30},  {56000, 31},
-        {56001, 15},  {67001, 8},   {81971, 33},  {89001, 34},  {92001, 31},  {93501, 30},
-        {94001, 30},  {94501, 31},  {95000, 31},  {95001, 32},  {101966, 32}, {101967, 16},
-        {103500, 16}, {103501, 17}, {105872, 18}, {107401, 19}, {109832, 21}, {111351, 22},
-        {113682, 23}, {115001, 24}, {117594, 25}, {119001, 26}, {121496, 27}, {123001, 28},
-        {126863, 28}, {126864, 20}, {129296, 20}, {129297, 29}, {132000, 29}, {132001, -1},
-    };
+    // At each picture step's time the picture before it still holds; one millisecond later its
+    // own. Past the end the show draws nothing.
+    std::vector<Slot> table;
+    for (size_t i = 0; i < std::size(showSchedule); ++i) {
+        const ShowStep& step = showSchedule[i];
+        if (step.shows != StepShows::Picture)
+            continue;
+        if (i > 0 && showSchedule[i - 1].shows == StepShows::Picture)
+            table.push_back({uint32_t(step.fromMs), showSchedule[i - 1].slot});
+        table.push_back({uint32_t(step.fromMs) + 1, step.slot});
+    }
+    table.push_back({uint32_t(showEndMs), std::end(showSchedule)[-1].slot});
+    table.push_back({uint32_t(showEndMs) + 1, -1});
     std::string times;
     for (const Slot& row : table)
         times += (times.empty() ? "" : ",") + std::to_string(row.ms);

@@ -46,6 +46,19 @@ const std::vector<std::string> showLabels = [] {
     return distinctLabels(labels);
 }();
 
+Window labelWindow(const std::string& label) {
+    Window window{0, 0};
+    bool found = false;
+    for (size_t i = 0; i < std::size(showSchedule); ++i)
+        if (showSchedule[i].label == label) {
+            if (!found)
+                window.from = uint32_t(showSchedule[i].fromMs);
+            window.to = uint32_t(stepEndMs(i));
+            found = true;
+        }
+    return window;
+}
+
 ShowRun playShow(const std::function<int()>& entry, const Pacing& pacing,
                  const std::function<void()>& onFrame) {
     ShowRun run;

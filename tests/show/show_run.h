@@ -18,6 +18,14 @@ Pacing steady(int64_t framesPerSecond);
 // Frame times drawn between 0 and 50 ms from the seed, which is printed.
 Pacing irregular(unsigned seed);
 
+// A stretch of show time, after `from` up to and including `to`, as the timeline's tests count.
+struct Window {
+    uint32_t from, to;
+    bool holds(uint32_t t) const { return t > from && t <= to; }
+};
+// From the first to the last step of the schedule that prints the label.
+Window labelWindow(const std::string& label);
+
 // Every label of the show, in show order, each once.
 extern const std::vector<std::string> showLabels;
 // The labels in the order they first follow one another, a run of one label counted once.

@@ -176,25 +176,19 @@ TEST_F(Timeline, TransitionsUseTheirOwnFlipInstance) {
 // axis; the to-picture comes back over the next three, is nearer than the near plane at the
 // ninth and finishes at the tenth, after which the window shows nothing.
 TEST_F(Timeline, EachTransitionFlipsFromItsFirstPictureToItsSecond) {
-    const struct {
-        uint32_t from;
-        int fromSlot, toSlot;
-        const char* label;
-    } transitions[] = {{19570, 4, 5, "trans1"},
-                       {39085, 5, 4, "trans2"},
-                       {58593, 4, 5, "trans3"},
-                       {78129, 5, 4, "trans4"}};
     enum class Centre { From, To, Nothing };
     using enum Centre;
     const Centre frames[] = {From,    From,    From,    Nothing, Nothing, To,      To,     To,
                              Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing};
-    for (const auto& transition : transitions) {
+    for (const ShowStep& transition : showSchedule) {
+        if (transition.shows != StepShows::Flip)
+            continue;
         resetShowState();
         demoSystem->frameSeconds = 0.25;
         for (size_t frame = 0; frame < std::size(frames); ++frame) {
-            const uint32_t t = transition.from + 1 + 250 * static_cast<uint32_t>(frame);
+            const uint32_t t = uint32_t(transition.fromMs) + 1 + 250 * static_cast<uint32_t>(frame);
             const Sight seen = frameAt(t);
-            const Rgb expected = frames[frame] == From ? slotColour(transition.fromSlot)
+            const Rgb expected = frames[frame] == From ? slotColour(transition.slot)
                                  : frames[frame] == To ? slotColour(transition.toSlot)
                                                        : white;
             EXPECT_EQ(seen.centre, expected) << transition.label << ", frame " << frame + 1;

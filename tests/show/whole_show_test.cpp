@@ -24,13 +24,10 @@ struct Frame {
     bool white; // read only once a transition's flip has finished
 };
 
-struct Window {
-    uint32_t from, to;
-    bool holds(uint32_t t) const { return t > from && t <= to; }
-};
-const Window transitions[] = {{19570, 23396}, {39085, 42943}, {58593, 62460}, {78129, 81970}};
-const Window scene2{23396, 39085};
-const Window scenes4and5{62460, 101966};
+const Window transitions[] = {labelWindow("trans1"), labelWindow("trans2"), labelWindow("trans3"),
+                              labelWindow("trans4")};
+const Window scene2 = labelWindow("scene2");
+const Window scenes4and5{labelWindow("scene4").from, labelWindow("scene5").to};
 
 struct Run {
     const char* name;
