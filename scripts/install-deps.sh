@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config clang libclang-rt-dev
     libpng-dev libsdl2-dev libasound2-dev libgtk-3-dev libmpg123-dev libmp3lame-dev libcairo2-dev
-    libpango1.0-dev
+    libpango1.0-dev libebur128-dev
     libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
     libxrandr-dev libx11-dev libxfixes-dev
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev

@@ -31,11 +31,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Stereo song = renderSong();
-    // Limiting lowers the loudness a little, so measure again and make it up.
-    for (int pass = 0; pass < 3; ++pass) {
-        amplify(song, std::pow(10.0, (targetLufs - integratedLoudness(song)) / 20));
-        limit(song, ceiling);
-    }
+    bringToLoudness(song, targetLufs, ceiling);
     std::error_code error;
     std::filesystem::create_directories(argv[1], error);
     const std::filesystem::path file = std::filesystem::path(argv[1]) / "soundtrack.mp3";
