@@ -4,8 +4,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config clang libclang-rt-dev
-    libpng-dev libsdl2-dev libasound2-dev libgtk-3-dev libmpg123-dev libsamplerate0-dev libmp3lame-dev libcairo2-dev
-    libpango1.0-dev
+    libpng-dev libsdl2-dev libasound2-dev libgtk-3-dev libmpg123-dev libsamplerate0-dev
+    libmp3lame-dev libebur128-dev libcairo2-dev libpango1.0-dev
     libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
     libxrandr-dev libx11-dev libxfixes-dev
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev

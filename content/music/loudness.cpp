@@ -1,83 +1,36 @@
 #include "content/music/loudness.h"
 
+#include <ebur128.h>
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <numbers>
+#include <memory>
+#include <new>
 
 namespace {
 
-struct Biquad {
-    double b0, b1, b2, a1, a2;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    double step(double x) {
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
+struct Destroy {
+    void operator()(ebur128_state* state) const { ebur128_destroy(&state); }
 };
+using Meter = std::unique_ptr<ebur128_state, Destroy>;
 
-// The two stages of the K-weighting at our rate: a shelf that models the head, then a high-pass.
-std::vector<double> weighted(const std::vector<float>& channel) {
-    const double rate = sampleRate;
-    double k = std::tan(std::numbers::pi * 1681.974450955533 / rate);
-    const double q = 0.7071752369554196;
-    const double vh = std::pow(10.0, 3.999843853973347 / 20);
-    const double vb = std::pow(vh, 0.4996667741545416);
-    double a0 = 1 + k / q + k * k;
-    Biquad shelf{(vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0,
-                 (vh - vb * k / q + k * k) / a0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
-    k = std::tan(std::numbers::pi * 38.13547087602444 / rate);
-    const double qh = 0.5003270373238773;
-    a0 = 1 + k / qh + k * k;
-    Biquad highPass{1, -2, 1, 2 * (k * k - 1) / a0, (1 - k / qh + k * k) / a0};
-    std::vector<double> out(channel.size());
-    for (size_t i = 0; i < channel.size(); ++i)
-        out[i] = highPass.step(shelf.step(channel[i]));
-    return out;
-}
-
-double lufs(double power) {
-    return -0.691 + 10 * std::log10(std::max(power, 1e-12));
-}
-
-} // namespace
-
-double integratedLoudness(const Stereo& audio) {
-    const std::vector<double> left = weighted(audio.left);
-    const std::vector<double> right = weighted(audio.right);
-    const size_t block = sampleRate * 4 / 10;
-    const size_t hop = block / 4;
-    std::vector<double> powers;
-    for (size_t start = 0; start + block <= left.size(); start += hop) {
-        double sum = 0;
-        for (size_t i = start; i < start + block; ++i)
-            sum += left[i] * left[i] + right[i] * right[i];
-        powers.push_back(sum / double(block));
+// libebur128 after the whole of `audio`, in `mode`.
+Meter measured(const Stereo& audio, int mode) {
+    Meter meter(ebur128_init(2, sampleRate, mode));
+    if (meter == nullptr)
+        throw std::bad_alloc();
+    // A second at a time, interleaved as it takes frames.
+    std::vector<float> frames;
+    for (size_t from = 0; from < audio.left.size(); from += sampleRate) {
+        const size_t to = std::min(from + sampleRate, audio.left.size());
+        frames.clear();
+        for (size_t i = from; i < to; ++i)
+            frames.insert(frames.end(), {audio.left[i], audio.right[i]});
+        if (ebur128_add_frames_float(meter.get(), frames.data(), to - from) != EBUR128_SUCCESS)
+            throw std::bad_alloc(); // its one failure
     }
-    const auto gatedMean = [&](double threshold) {
-        double sum = 0;
-        size_t count = 0;
-        for (double power : powers)
-            if (lufs(power) > threshold) {
-                sum += power;
-                ++count;
-            }
-        return count == 0 ? 0.0 : sum / double(count);
-    };
-    const double absolute = gatedMean(-70);
-    return lufs(gatedMean(lufs(absolute) - 10));
-}
-
-double samplePeak(const Stereo& audio) {
-    double peak = 0;
-    for (size_t i = 0; i < audio.left.size(); ++i)
-        peak =
-            std::max({peak, double(std::fabs(audio.left[i])), double(std::fabs(audio.right[i]))});
-    return peak;
+    return meter;
 }
 
 void amplify(Stereo& audio, double gain) {
@@ -85,6 +38,23 @@ void amplify(Stereo& audio, double gain) {
         audio.left[i] = float(audio.left[i] * gain);
         audio.right[i] = float(audio.right[i] * gain);
     }
+}
+
+} // namespace
+
+double integratedLoudness(const Stereo& audio) {
+    double lufs = -HUGE_VAL;
+    ebur128_loudness_global(measured(audio, EBUR128_MODE_I).get(), &lufs);
+    return lufs;
+}
+
+double samplePeak(const Stereo& audio) {
+    const Meter meter = measured(audio, EBUR128_MODE_SAMPLE_PEAK);
+    double left = 0;
+    double right = 0;
+    ebur128_sample_peak(meter.get(), 0, &left);
+    ebur128_sample_peak(meter.get(), 1, &right);
+    return std::max(left, right);
 }
 
 void limit(Stereo& audio, double ceiling) {
@@ -116,5 +86,16 @@ void limit(Stereo& audio, double ceiling) {
         const double applied = std::min(gain, needed[i]);
         audio.left[i] = float(audio.left[i] * applied);
         audio.right[i] = float(audio.right[i] * applied);
+    }
+}
+
+void bringToLoudness(Stereo& audio, double lufs, double ceiling) {
+    // Limiting lowers the loudness a little, so measure again and make it up.
+    for (int pass = 0; pass < 3; ++pass) {
+        const double now = integratedLoudness(audio);
+        if (!std::isfinite(now))
+            return;
+        amplify(audio, std::pow(10.0, (lufs - now) / 20));
+        limit(audio, ceiling);
     }
 }

@@ -1,7 +1,7 @@
 // Writes the show's music, synthesised to its timeline, as soundtrack.mp3 into the folder given.
 //   pelvaro-soundtrack FOLDER
 #include "content/music/loudness.h"
-#include "content/music/mp3_file.h"
+#include "content/music/mp3_writer.h"
 #include "content/music/song.h"
 
 #include <cmath>
@@ -14,6 +14,15 @@ constexpr double targetLufs = -14;
 // Sample peaks held this far under full scale leave room for the encoder's overshoot.
 constexpr double ceiling = 0.79; // -2 dBFS
 
+// The writer's scale; LAME would scale samples of full scale 1 by 32767 itself.
+std::vector<std::vector<float>> sixteenBitScale(const Stereo& audio) {
+    std::vector<std::vector<float>> channels{audio.left, audio.right};
+    for (std::vector<float>& channel : channels)
+        for (float& sample : channel)
+            sample *= 32767.0f;
+    return channels;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -22,15 +31,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     Stereo song = renderSong();
-    // Limiting lowers the loudness a little, so measure again and make it up.
-    for (int pass = 0; pass < 3; ++pass) {
-        amplify(song, std::pow(10.0, (targetLufs - integratedLoudness(song)) / 20));
-        limit(song, ceiling);
-    }
+    bringToLoudness(song, targetLufs, ceiling);
     std::error_code error;
     std::filesystem::create_directories(argv[1], error);
     const std::filesystem::path file = std::filesystem::path(argv[1]) / "soundtrack.mp3";
-    if (!writeMp3(file, song, 256)) {
+    if (!writeMp3File(file, sixteenBitScale(song),
+                      {.rate = sampleRate,
+                       .kilobits = 256,
+                       .quality = 2,
+                       .jointStereo = true,
+                       .lameTag = true})) {
         std::fprintf(stderr, "pelvaro-soundtrack: cannot write %s\n", file.c_str());
         return 1;
     }

@@ -137,7 +137,6 @@ struct Mix {
         addChord(chords, at(beat), 0.11, high, gain, 1.0, 0.002, 0.09);
     }
 
-    // The notes of `notes` from its beat `skip` on, played from `from` until `to`.
     // Sixteenths up and down the chord an octave above the pads: the sequencer's pulse.
     void arpeggio(const std::vector<Chord>& progression, int from, int to, float gain) {
         constexpr int order[8] = {0, 1, 2, 3, 2, 1, 2, 3};
@@ -149,11 +148,11 @@ struct Mix {
         }
     }
 
-    void melody(const std::vector<Note>& notes, int from, int to, int transpose, float gain,
-                int skip = 0) {
+    // The notes of `notes` played from `from`, those that start before `to`.
+    void melody(const std::vector<Note>& notes, int from, int to, int transpose, float gain) {
         for (const Note& note : notes) {
-            const double beat = from + note.beat - skip;
-            if (note.beat >= skip && beat < to)
+            const double beat = from + note.beat;
+            if (beat < to)
                 addLead(lead, at(beat), at(beat + note.length) - at(beat) - 0.02,
                         note.pitch + transpose, gain);
         }
@@ -191,11 +190,8 @@ struct Mix {
     }
 };
 
-} // namespace
-
-Stereo renderSong() {
-    Mix m;
-    // Opening: a swell up to the first title's hit, a held chord and a fill into the scene.
+// A swell up to the first title's hit, a held chord and a fill into the first scene.
+void opening(Mix& m) {
     addRiser(m.effects, 0, at(2.75), 0.35f);
     addChord(m.chords, 0, at(3), Am.voicing, 0.2f, 0.15, 0.8, 0.3);
     m.downbeat(3, 0.45f);
@@ -203,8 +199,10 @@ Stereo renderSong() {
     addBass(m.bass, at(3), at(6) - at(3), Am.bass, 0.5f);
     m.kick(5, 0.6f);
     m.roll(6, 8);
+}
 
-    // Scene 1: the groove, the flicker on the beat, a build into the first flip.
+// Scene 1: the groove, the flicker on the beat, a build into the first flip.
+void grooveScene(Mix& m) {
     m.downbeat(8);
     m.groove(verse, 8, 20, false);
     m.downbeat(20);
@@ -213,16 +211,18 @@ Stereo renderSong() {
     m.downbeat(30, 0.25f);
     m.groove({G}, 30, 38, true);
     m.roll(36, 40);
-    m.transition(Am, F, 40, 48);
+}
 
-    // Scene 2: the melody enters.
-    m.downbeat(48);
-    m.groove(verse, 48, 80, true);
-    m.melody(call, 48, 64, 0, 0.22f);
-    m.melody(answer, 64, 80, 0, 0.22f);
-    m.transition(Dm, E, 80, 88);
+// Scenes 2 and 4: the verse's groove under the melody, its call and then its answer.
+void melodyScene(Mix& m, int from, int callTranspose, float callGain) {
+    m.downbeat(from);
+    m.groove(verse, from, from + 32, true);
+    m.melody(call, from, from + 16, callTranspose, callGain);
+    m.melody(answer, from + 16, from + 32, 0, 0.22f);
+}
 
-    // Scene 3: the bridge, a flicker, a fill.
+// Scene 3: the bridge under the sequencer's pulse, a flicker, a fill.
+void bridgeScene(Mix& m) {
     m.downbeat(88);
     m.groove(bridge, 88, 108, true);
     m.arpeggio(bridge, 88, 108, 0.16f);
@@ -230,16 +230,10 @@ Stereo renderSong() {
     m.flicker(Am, Em, 108, 114);
     m.groove({F}, 114, 117, true);
     m.roll(117, 119);
-    m.transition(F, G, 119, 127);
+}
 
-    // Scene 4: the melody an octave up.
-    m.downbeat(127);
-    m.groove(verse, 127, 159, true);
-    m.melody(call, 127, 143, 12, 0.16f);
-    m.melody(answer, 143, 159, 0, 0.22f);
-    m.transition(Am, E, 159, 167);
-
-    // Scene 5: the slide-in over white gets the beat's absence, then the climax.
+// Scene 5: the slide-in over white gets the beat's absence, then the climax.
+void climaxScene(Mix& m) {
     m.downbeat(167);
     m.groove(verse, 167, 173, true);
     m.downbeat(173, 0.4f);
@@ -254,8 +248,10 @@ Stereo renderSong() {
     m.groove(verse, 193, 207, true);
     m.melody(call, 193, 207, 0, 0.22f);
     m.roll(205, 207);
+}
 
-    // The closing pairs: the credits' groove, a new pair of chords in each window.
+// The closing pairs: the credits' groove, a new pair of chords in each window.
+void credits(Mix& m) {
     const std::vector<std::vector<Chord>> closing{{F, G}, {Am, Em}, {F, G}, {Am, F}, {C, G}};
     for (int pair = 0; pair < 5; ++pair) {
         const int from = 207 + 8 * pair;
@@ -269,21 +265,28 @@ Stereo renderSong() {
     m.groove({Am, F}, 247, 255, true);
     m.melody(answer, 247, 255, 0, 0.2f);
     m.roll(255, 258);
+}
 
-    // "No": everything stops on the dominant, unresolved.
+// "No": everything stops on the dominant, unresolved.
+void unresolvedStop(Mix& m) {
     m.downbeat(258, 0.4f);
     addChord(m.chords, at(258), at(263) - at(258) - 0.05, E.voicing, 0.5f, 0.45, 0.005, 0.3);
     addBass(m.bass, at(258), at(263) - at(258) - 0.1, E.bass, 0.5f);
     addRiser(m.effects, at(260), at(262.75), 0.35f);
+}
 
-    // The end title: the home chord, left to ring out before the show closes.
+// The end title: the home chord, left to ring out before the show closes.
+void endTitle(Mix& m) {
     const double end = at(finalBeat);
     m.kick(finalBeat, 1.0f);
     addCrash(m.effects, end, 0.5f);
     addChord(m.chords, end, 0.6, {45, 57, 60, 64, 69, 76}, 0.7f, 0.5, 0.004, 0.45);
     addBass(m.bass, end, 0.8, Am.bass, 0.6f);
     addLead(m.lead, end, 0.5, 81, 0.15f);
+}
 
+// The buses ducked under the kicks and summed, with the lead's echoes and one room for all.
+Stereo mixDown(Mix& m) {
     duck(m.chords, m.kicks, 0.6);
     duck(m.bass, m.kicks, 0.5);
     Stereo mix = silence(songSeconds);
@@ -300,13 +303,39 @@ Stereo renderSong() {
     mixInto(space, echoes, 0.5f);
     mixInto(space, m.drums, 0.15f);
     mixInto(mix, reverb(space, 0.6, 0.4), 0.5f);
+    return mix;
+}
 
-    // Whatever still rings is gone before the show closes.
+// Whatever still rings is gone before the show closes.
+void fadeOut(Stereo& mix) {
     const size_t fadeFrom = size_t(131.0 * sampleRate);
     for (size_t i = fadeFrom; i < mix.left.size(); ++i) {
         const float fade = float(mix.left.size() - i) / float(mix.left.size() - fadeFrom);
         mix.left[i] *= fade * fade;
         mix.right[i] *= fade * fade;
     }
+}
+
+} // namespace
+
+// The show's scenes in order, with a transition wherever two pictures trade places.
+Stereo renderSong() {
+    Mix m;
+    opening(m);
+    grooveScene(m);
+    m.transition(Am, F, 40, 48);
+    melodyScene(m, 48, 0, 0.22f);
+    m.transition(Dm, E, 80, 88);
+    bridgeScene(m);
+    m.transition(F, G, 119, 127);
+    // The call now an octave up.
+    melodyScene(m, 127, 12, 0.16f);
+    m.transition(Am, E, 159, 167);
+    climaxScene(m);
+    credits(m);
+    unresolvedStop(m);
+    endTitle(m);
+    Stereo mix = mixDown(m);
+    fadeOut(mix);
     return mix;
 }

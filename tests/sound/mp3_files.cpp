@@ -1,6 +1,7 @@
 #include "tests/sound/mp3_files.h"
 
-#include <lame/lame.h>
+#include "content/music/mp3_writer.h"
+
 #include <mpg123.h>
 
 #include <cmath>
@@ -29,43 +30,21 @@ std::vector<int16_t> sineSweep(double fromHertz, double toHertz, int rate, doubl
 
 bool writeMp3(const std::filesystem::path& file, const std::vector<int16_t>& samples, int rate,
               int channels, bool fullBand) {
-    lame_t encoder = lame_init();
-    lame_set_in_samplerate(encoder, rate);
-    lame_set_out_samplerate(encoder, rate);
-    lame_set_num_channels(encoder, channels);
-    lame_set_mode(encoder, channels == 1 ? MONO : STEREO);
-    if (fullBand) {
-        lame_set_brate(encoder, rate >= 32000 ? 320 : 160);
-        lame_set_lowpassfreq(encoder, -1);
-    } else {
-        lame_set_brate(encoder, channels == 1 ? 64 : 128);
-    }
-    lame_set_bWriteVbrTag(encoder, 0);
-    if (lame_init_params(encoder) < 0) {
-        lame_close(encoder);
+    if (channels < 1 || channels > 2)
         return false;
-    }
-    const int frames = static_cast<int>(samples.size()) / channels;
-    std::vector<unsigned char> mp3(static_cast<size_t>(frames) * 5 / 4 + 7200 + 7200);
-    std::vector<int16_t> input(samples); // the interleaved call takes its input as non-const
-    int bytes = channels == 1
-                    ? lame_encode_buffer(encoder, input.data(), nullptr, frames, mp3.data(),
-                                         static_cast<int>(mp3.size()))
-                    : lame_encode_buffer_interleaved(encoder, input.data(), frames, mp3.data(),
-                                                     static_cast<int>(mp3.size()));
-    if (bytes >= 0) {
-        const int tail =
-            lame_encode_flush(encoder, mp3.data() + bytes, static_cast<int>(mp3.size()) - bytes);
-        bytes = tail < 0 ? tail : bytes + tail;
-    }
-    lame_close(encoder);
-    if (bytes < 0)
-        return false;
-    FILE* out = std::fopen(file.c_str(), "wb");
-    if (out == nullptr)
-        return false;
-    const bool written = std::fwrite(mp3.data(), 1, size_t(bytes), out) == size_t(bytes);
-    return std::fclose(out) == 0 && written;
+    std::vector<std::vector<float>> planar(static_cast<size_t>(channels));
+    for (size_t i = 0; i < samples.size(); ++i)
+        planar[i % planar.size()].push_back(samples[i]);
+    // LAME's default quality and no LAME tag: the files the sound tests were written against.
+    // A full-band file keeps what LAME would low-pass away, at a rate high enough to hold it.
+    const int kilobits = fullBand ? (rate >= 32000 ? 320 : 160) : (channels == 1 ? 64 : 128);
+    return writeMp3File(file, planar,
+                        {.rate = rate,
+                         .kilobits = kilobits,
+                         .quality = 3,
+                         .jointStereo = false,
+                         .lameTag = false,
+                         .fullBand = fullBand});
 }
 
 DecodedAudio decodeMp3(const std::filesystem::path& file) {

@@ -1,5 +1,5 @@
-// Test fixtures for the sound: MP3 files made with libmp3lame, libmpg123's own decode of them,
-// and a scratch working directory.
+// Test fixtures for the sound: MP3 files made with our LAME writer, libmpg123's own decode of
+// them, and a scratch working directory.
 #pragma once
 
 #include <cstdint>
