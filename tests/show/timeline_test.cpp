@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -71,9 +70,12 @@ protected:
     // One frame at show time t; its sight, and whether it posted the quit message.
     Sight frameAt(uint32_t t, bool* quit = nullptr) {
         headless::setClockNanoseconds((int64_t{startMs} + t) * 1'000'000);
-        ::testing::internal::CaptureStdout();
-        showFrame("title");
-        const std::string label = ::testing::internal::GetCapturedStdout();
+        std::string label;
+        {
+            OutputTap printed(STDOUT_FILENO, false);
+            showFrame("title");
+            label = printed.take();
+        }
         MSG message{};
         const bool posted = PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) &&
                             message.message == WM_QUIT && message.wParam == 0;
@@ -119,34 +121,22 @@ bool showsStep(const Sight& seen, const ShowStep& step) {
 // the schedule it falls in gives, so every change falls on a time of the schedule and only there.
 TEST_F(Timeline, EveryMillisecondShowsItsStepOfTheSchedule) {
     demoSystem->frameSeconds = 0.001;
-    std::vector<std::string> mismatches;
-    {
-        OutputTap labels(STDOUT_FILENO, false);
-        auto step = std::begin(showSchedule);
-        for (uint32_t t = 0; t <= showEndMs + 1; ++t) {
-            if (std::next(step) != std::end(showSchedule) && int(t) > std::next(step)->fromMs)
-                ++step;
-            headless::setClockNanoseconds((int64_t{startMs} + t) * 1'000'000);
-            showFrame("title");
-            MSG message{};
-            const bool quit =
-                PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && message.message == WM_QUIT;
-            const Sight seen{seenAt(0, 0, -4), seenAt(2.3f, 0, -4), labels.take()};
-            const bool expected =
-                int(t) > showEndMs ? quit && seen == nothing
-                                   : !quit && seen.label == step->label && showsStep(seen, *step);
-            if (!expected) {
-                std::ostringstream line;
-                line << "at " << t << " ms: " << seen << (quit ? ", quit" : "")
-                     << "; the step from " << step->fromMs << " shows slot " << step->slot
-                     << " with label \"" << step->label << "\"";
-                mismatches.push_back(line.str());
-            }
-        }
+    int mismatches = 0;
+    auto step = std::begin(showSchedule);
+    for (uint32_t t = 0; t <= showEndMs + 1; ++t) {
+        if (std::next(step) != std::end(showSchedule) && int(t) > std::next(step)->fromMs)
+            ++step;
+        bool quit = false;
+        const Sight seen = frameAt(t, &quit);
+        const bool expected = int(t) > showEndMs
+                                  ? quit && seen == nothing
+                                  : !quit && seen.label == step->label && showsStep(seen, *step);
+        if (!expected && ++mismatches <= 5)
+            ADD_FAILURE() << "at " << t << " ms: " << seen << (quit ? ", quit" : "")
+                          << "; the step from " << step->fromMs << " shows slot " << step->slot
+                          << " with label \"" << step->label << "\"";
     }
-    for (size_t i = 0; i < mismatches.size() && i < 5; ++i)
-        ADD_FAILURE() << mismatches[i];
-    EXPECT_EQ(mismatches.size(), 0u);
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(Timeline, PastTheEndEveryFramePostsTheQuitMessageAndDrawsNothing) {

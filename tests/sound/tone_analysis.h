@@ -1,5 +1,5 @@
-// Spectra of short windows of played audio, to tell a tone from what a rate converter folds
-// around it.
+// The frequency content of short windows of played audio, to tell a tone from what a rate
+// converter folds around it.
 #pragma once
 
 #include <cstddef>
