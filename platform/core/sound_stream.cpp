@@ -49,9 +49,16 @@ struct FSOUND_STREAM {
 
 namespace {
 
+// Windows reads a file as text unless told otherwise.
+#ifdef _WIN32
+constexpr int openFlags = O_RDONLY | O_BINARY;
+#else
+constexpr int openFlags = O_RDONLY | O_CLOEXEC;
+#endif
+
 mpg123_ssize_t readFile(void* handle, void* buffer, size_t bytes) {
     auto* stream = static_cast<FSOUND_STREAM*>(handle);
-    ssize_t result = 0;
+    mpg123_ssize_t result = 0;
     do
         result = read(stream->file, buffer, bytes);
     while (result < 0 && errno == EINTR);
@@ -142,7 +149,7 @@ namespace platform {
 
 FSOUND_STREAM* openSoundStream(const char* fileName, int& error) {
     auto stream = std::make_unique<FSOUND_STREAM>();
-    stream->file = open(fileName, O_RDONLY | O_CLOEXEC);
+    stream->file = open(fileName, openFlags);
     if (stream->file < 0) {
         error = errno == ENOENT ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FILE_BAD;
         return nullptr;

@@ -1,0 +1,202 @@
+// The Windows program under Wine, on X servers of the test's own, in a folder holding the show's
+// media: Windows' own dialog manager, message boxes, message queue and wgl, watched from outside
+// as the desktop tests watch the Linux program.
+#include "tests/platform/desktop/dummy_xorg.h"
+#include "tests/platform/desktop/keyboard.h"
+#include "tests/platform/desktop/processes.h"
+#include "tests/platform/desktop/x_screen.h"
+#include "tests/show/show_media.h"
+#include "tests/show/show_on_screen.h"
+#include "tests/sound/mp3_files.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char decoratedTitle[] = "(Pelvaro, fast-intro) -- [640x480^32^16]";
+const char dialogCaption[] = "Setup Dialog";
+const char soundCaption[] = "DUDIZA ZA ZUDOVOV";
+
+// Wine in the prefix made for this run of the tests, quiet but for the message boxes' text.
+void useWinePrefix() {
+    setenv("WINEPREFIX", WINE_PREFIX, 1);
+    setenv("WINEDEBUG", "-all,+msgbox", 1);
+    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+}
+
+// Sound as the folder's own ALSA configuration gives it: a device that takes the stream and plays
+// it nowhere, or no device at all.
+void useSoundDevice(const fs::path& folder, bool present) {
+    const fs::path home = folder / "home";
+    fs::create_directories(home);
+    std::ofstream(home / ".asoundrc")
+        << (present ? "pcm.!default {\n    type null\n}\n"
+                    : "pcm.!default {\n    type hw\n    card NoSuchCard\n}\n");
+    setenv("HOME", home.c_str(), 1);
+}
+
+// The program, its trace going to trace.txt in the current folder.
+std::unique_ptr<Child> startPelvaro(const std::string& display) {
+    return std::make_unique<Child>(
+        std::vector<std::string>{"sh", "-c", "exec wine \"$0\" > trace.txt", PELVARO_WINDOWS_PROGRAM},
+        display.c_str());
+}
+
+// The title of a window whose title holds the text, or nothing. xdotool joins criteria with
+// "or" and dies while Wine destroys a window it looks at: ask again.
+std::string windowTitleWith(const std::string& text, const std::string& display) {
+    std::string found = runProgram({"xdotool", "search", "--name", text}, display.c_str());
+    found = found.substr(0, found.find('\n'));
+    if (found.empty())
+        return found;
+    std::string title = runProgram({"xdotool", "getwindowname", found}, display.c_str());
+    return title.substr(0, title.find('\n'));
+}
+
+// The message boxes' texts as Wine's trace of them tells, in order.
+std::vector<std::string> boxTexts(const std::vector<std::string>& errorLines) {
+    const std::regex box(R"(:msgbox:MSGBOX_OnInit L"(.*)"$)");
+    std::vector<std::string> texts;
+    std::smatch match;
+    for (const std::string& line : errorLines)
+        if (std::regex_search(line, match, box))
+            texts.push_back(match[1]);
+    return texts;
+}
+
+// The area as it is on screen, kept for a person to look at.
+bool saveScreenshot(const XConnection& x, const Area& area, const char* file) {
+    std::vector<png_byte> bytes;
+    for (const Rgb& pixel : x.pixels(area))
+        bytes.insert(bytes.end(), {png_byte(pixel.red), png_byte(pixel.green), png_byte(pixel.blue)});
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(area.width);
+    image.height = png_uint_32(area.height);
+    image.format = PNG_FORMAT_RGB;
+    return bytes.size() == size_t(area.width) * area.height * 3 &&
+           png_image_write_to_file(&image, file, 0, bytes.data(), 0, nullptr) != 0;
+}
+
+class PelvaroOnWine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        useWinePrefix();
+        server = XServer::xvfb();
+    }
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override {
+        ASSERT_NE(server, nullptr) << "Xvfb did not start";
+        ASSERT_TRUE(writeShowMedia(scratch.path(), 0));
+        useSoundDevice(scratch.path(), true);
+        ASSERT_TRUE(x.open());
+    }
+    XWindow waitForDialog() {
+        XWindow dialog = 0;
+        eventually([&] { return (dialog = x.findWindow(dialogCaption)) != 0; });
+        return dialog;
+    }
+
+    void expectExit(int code) {
+        const std::optional<int> status = pelvaro->wait();
+        ASSERT_TRUE(status) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == code)
+            << *status << testing::PrintToString(pelvaro->errorLines());
+    }
+
+    std::string trace() const {
+        std::ifstream file(scratch.path() / "trace.txt");
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+
+    static const std::string& display() { return server->display(); }
+    static inline std::unique_ptr<XServer> server;
+    ScratchDirectory scratch;
+    XConnection x{display()};
+    std::unique_ptr<Child> pelvaro;
+};
+
+} // namespace
+
+TEST_F(PelvaroOnWine, SetupDialogShowsTheLogoTheOptionsAndTheButtons) {
+    pelvaro = startPelvaro(display());
+    const XWindow dialog = waitForDialog();
+    ASSERT_NE(dialog, 0u) << "no setup dialog";
+    const Area area = x.area(dialog);
+    auto grey = [](Rgb p) { return p.red > 200 && p.red == p.green && p.red == p.blue; };
+    auto dark = [](Rgb p) { return p.red < 100 && p.green < 100 && p.blue < 100; };
+    auto logoRed = [](Rgb p) { return p.red > 150 && p.green < 80 && p.blue < 80; };
+    // The logo fills the dialog's upper part; options and buttons below it carry words.
+    const Area upper{area.x, area.y, area.width, area.height * 120 / 182};
+    const Area lower{area.x, area.y + area.height * 125 / 182, area.width, area.height * 50 / 182};
+    EXPECT_TRUE(eventually([&] { return x.shareOf(upper, logoRed) > 0.01; }));
+    EXPECT_GT(x.shareOf(lower, grey), 0.5);
+    EXPECT_GT(x.shareOf(lower, dark), 0.02);
+    EXPECT_TRUE(saveScreenshot(x, area, SCREENSHOT_DIR "/wine_setup_dialog.png"));
+
+    // Escape leaves the dialog open: the mnemonic after it still finds it and aborts.
+    x.watchMaps();
+    type({"Escape"}, display());
+    type({"alt+a"}, display());
+    expectExit(255);
+    EXPECT_EQ(x.windowsMapped(), 0) << "no show window after an abort";
+    EXPECT_EQ(trace(), "");
+}
+
+TEST_F(PelvaroOnWine, ReturnStartsTheShowWhichTellsOfTheMissingSoundtrackOnce) {
+    pelvaro = startPelvaro(display());
+    ASSERT_NE(waitForDialog(), 0u) << "no setup dialog";
+    type({"Return"}, display());
+    ASSERT_EQ(answerBox(x, soundCaption, {"Return"}, display()), "");
+
+    // Fullscreen with a mode Xvfb cannot set: a popup of the mode's size at the top left.
+    XWindow window = 0;
+    ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
+    const Area area = x.area(window);
+    EXPECT_EQ(area.x, 0);
+    EXPECT_EQ(area.y, 0);
+    EXPECT_EQ(area.width, 640);
+    EXPECT_EQ(area.height, 480);
+    // Three moments of the timeline's first ten seconds, in order.
+    for (int picture : {1, 2, 3})
+        EXPECT_TRUE(eventually([&] { return x.shareOf(area, showsSlot(picture)) == 1.0; }))
+            << "slot " << picture;
+    EXPECT_EQ(x.findWindow(soundCaption), 0u) << "one box only";
+    type({"Escape"}, display());
+    expectExit(0);
+
+    EXPECT_EQ(boxTexts(pelvaro->errorLines()), std::vector<std::string>{"File not found"});
+    const std::string labels = trace();
+    EXPECT_EQ(labels.rfind("defaultdefault", 0), 0u) << labels.substr(0, 80);
+    EXPECT_NE(labels.find("retten er sattscene1scene1"), std::string::npos);
+}
+
+TEST_F(PelvaroOnWine, WithoutAnOutputDeviceTellsSoAndPlaysSilent) {
+    ASSERT_TRUE(writeShowMedia(scratch.path(), 1.0));
+    useSoundDevice(scratch.path(), false);
+    pelvaro = startPelvaro(display());
+    ASSERT_NE(waitForDialog(), 0u) << "no setup dialog";
+    type({"Return"}, display());
+    ASSERT_EQ(answerBox(x, soundCaption, {"Return"}, display()), "");
+    XWindow window = 0;
+    ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
+    EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), showsAPicture) == 1.0; }));
+    type({"Escape"}, display());
+    expectExit(0);
+    EXPECT_EQ(boxTexts(pelvaro->errorLines()),
+              std::vector<std::string>{"Error initializing output device."});
+}
