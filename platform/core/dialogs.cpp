@@ -47,6 +47,10 @@ bool isPushButton(HWND control) {
 
 void setCheck(HWND control, UINT state) {
     control->checkState = state;
+    // The checked radio button of a group is where the tab key enters the group.
+    if (kind(control) == BS_AUTORADIOBUTTON)
+        control->style = state == BST_CHECKED ? control->style | WS_TABSTOP
+                                              : control->style & ~static_cast<DWORD>(WS_TABSTOP);
     if (Dialog* dialog = dialogOf(control))
         backend::showCheck(dialog->native, placeOf(*dialog, control), state);
 }
@@ -56,16 +60,22 @@ void focus(Dialog& dialog, HWND control) {
     backend::showFocus(dialog.native, placeOf(dialog, control));
 }
 
-// The automatic radio buttons of the control's group: from the control that starts it
-// (WS_GROUP, or the first) to the one before the next group.
-void clearRadioGroup(const Dialog& dialog, HWND control) {
+// The places of the control's group: from the control that starts it (WS_GROUP, or the first)
+// to the one before the next group.
+std::pair<size_t, size_t> groupOf(const Dialog& dialog, HWND control) {
     size_t first = placeOf(dialog, control);
     while (first > 0 && !(dialog.controls[first]->style & WS_GROUP))
         --first;
-    for (size_t i = first; i < dialog.controls.size(); ++i) {
+    size_t end = first + 1;
+    while (end < dialog.controls.size() && !(dialog.controls[end]->style & WS_GROUP))
+        ++end;
+    return {first, end};
+}
+
+void clearRadioGroup(const Dialog& dialog, HWND control) {
+    const auto [first, end] = groupOf(dialog, control);
+    for (size_t i = first; i < end; ++i) {
         HWND other = dialog.controls[i];
-        if (i > first && (other->style & WS_GROUP))
-            break;
         if (other != control && isButton(other) && kind(other) == BS_AUTORADIOBUTTON)
             setCheck(other, BST_UNCHECKED);
     }
@@ -142,6 +152,21 @@ void moveFocus(Dialog& dialog, bool backwards) {
     focus(dialog, stops[next]);
 }
 
+// The arrow keys go round the focused control's group; an automatic radio button they reach
+// is checked as it takes the keyboard.
+void moveInGroup(Dialog& dialog, bool backwards) {
+    HWND focused = platform::focusedWindow();
+    const size_t here = placeOf(dialog, focused);
+    if (here == dialog.controls.size())
+        return;
+    const auto [first, end] = groupOf(dialog, focused);
+    const size_t size = end - first;
+    HWND next = dialog.controls[first + (here - first + (backwards ? size - 1 : 1)) % size];
+    focus(dialog, next);
+    if (isButton(next) && kind(next) == BS_AUTORADIOBUTTON && next->checkState != BST_CHECKED)
+        SendMessageA(next, BM_CLICK, 0, 0);
+}
+
 // The push button Return presses: the focused one, else the default one.
 HWND returnButton(const Dialog& dialog) {
     HWND focused = platform::focusedWindow();
@@ -173,6 +198,14 @@ void pressKey(Dialog& dialog, WPARAM key, bool alt) {
         return;
     case VK_TAB:
         moveFocus(dialog, shiftHeld);
+        return;
+    case VK_DOWN:
+    case VK_RIGHT:
+        moveInGroup(dialog, false);
+        return;
+    case VK_UP:
+    case VK_LEFT:
+        moveInGroup(dialog, true);
         return;
     case VK_SPACE:
         if (HWND focused = platform::focusedWindow(); dialogOf(focused) == &dialog)
@@ -281,9 +314,11 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC pro
     HWND previousFocus = SetFocus(dialog.window);
     HWND first = firstTabStop(dialog);
     // A procedure that answers the first message with non-zero leaves the keyboard to the
-    // dialog manager, which gives it to the first tab stop.
-    if (procedure(dialog.window, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam) &&
-        first != nullptr)
+    // dialog manager, which gives it to the first tab stop; so does the dialog itself when it
+    // takes the keyboard with no control holding it.
+    const INT_PTR answer =
+        procedure(dialog.window, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
+    if (first != nullptr && (answer != 0 || platform::focusedWindow() == dialog.window))
         focus(dialog, first);
     backend::showDialog(dialog.native);
     platform::runModalLoop();

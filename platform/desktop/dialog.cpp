@@ -136,6 +136,18 @@ WPARAM virtualKey(guint keyval) {
         return VK_SHIFT;
     case GDK_KEY_F4:
         return VK_F4;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+        return VK_LEFT;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+        return VK_UP;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+        return VK_RIGHT;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+        return VK_DOWN;
     default:
         break;
     }
