@@ -14,6 +14,8 @@ packages=(
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xdotool
     x11-xkb-utils xkb-data fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
     valgrind util-linux
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    libz-mingw-w64-dev dpkg-dev wine wine64
 )
 
 missing=()
