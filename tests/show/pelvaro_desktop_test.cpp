@@ -1,10 +1,9 @@
 // The real program on the desktop backend under Xvfb, in a folder holding the show's media:
 // watched from outside through the X server and the audio SDL was given.
-#include "platform/resources.h"
-#include "resources/resource.h"
 #include "tests/platform/desktop/keyboard.h"
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
+#include "tests/resources/logo_pixels.h"
 #include "tests/show/show_media.h"
 #include "tests/show/show_on_screen.h"
 #include "tests/sound/mp3_files.h"
@@ -67,24 +66,6 @@ void click(const Area& dialog, DialogPoint point, const std::string& display) {
     const int y = dialog.y + point.y * dialog.height / 182;
     runProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"},
                display.c_str());
-}
-
-// Bitmap 103 as a screen of eight bits a channel shows it, rows top first.
-std::vector<Rgb> logoPixels() {
-    const ResourceTable& resources = programResources();
-    const Resource* logo = std::find_if(
-        resources.entries, resources.entries + resources.count,
-        [](const Resource& entry) { return entry.type == RT_BITMAP && entry.id == logoBitmap; });
-    const auto* bytes = static_cast<const uint8_t*>(logo->data);
-    std::vector<Rgb> pixels;
-    for (int y = 0; y < 165; ++y)
-        for (int x = 0; x < 358; ++x) {
-            const uint8_t* at = bytes + 40 + 12 + (164 - y) * 716 + x * 2;
-            const int pixel = at[0] | at[1] << 8;
-            pixels.push_back({(pixel >> 11) * 255 / 31, ((pixel >> 5) & 63) * 255 / 63,
-                              (pixel & 31) * 255 / 31});
-        }
-    return pixels;
 }
 
 // Middles of controls of the template.

@@ -5,8 +5,10 @@
 #include "tests/platform/desktop/keyboard.h"
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
+#include "tests/resources/logo_pixels.h"
 #include "tests/show/show_media.h"
 #include "tests/show/show_on_screen.h"
+#include "tests/show/show_run.h"
 #include "tests/sound/mp3_files.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +32,46 @@ const char decoratedTitle[] = "(Pelvaro, fast-intro) -- [640x480^32^16]";
 const char dialogCaption[] = "Setup Dialog";
 const char soundCaption[] = "DUDIZA ZA ZUDOVOV";
 
+// Every Wine process of the prefix gone. Wine keeps its desktop on the X server it started on,
+// so each suite, with a server of its own, starts and ends without one.
+void endWine() {
+    runProgram({"wineserver", "-k"}, nullptr);
+    runProgram({"wineserver", "-w"}, nullptr);
+}
+
 // Wine in the prefix made for this run of the tests, quiet but for the message boxes' text.
 void useWinePrefix() {
     setenv("WINEPREFIX", WINE_PREFIX, 1);
     setenv("WINEDEBUG", "-all,+msgbox", 1);
     setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+    endWine();
+}
+
+// Whether the logo shows somewhere in the area as the bitmap has it, each channel within the
+// rounding of five or six bits to eight. Wine lays the dialog out by the metrics of its own
+// font, smaller than the template's: the logo's place is looked for, and its lowest rows, which
+// the frame around it crosses there, are left out.
+bool showsLogo(const XConnection& x, const Area& area) {
+    const std::vector<Rgb> screen = x.pixels(area);
+    const std::vector<Rgb> logo = logoPixels();
+    auto near = [](Rgb a, Rgb b) {
+        return std::abs(a.red - b.red) <= 8 && std::abs(a.green - b.green) <= 4 &&
+               std::abs(a.blue - b.blue) <= 8;
+    };
+    auto matchesAt = [&](int left, int top, int rows) {
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < logoWidth; ++x)
+                if (!near(screen[(top + y) * area.width + left + x], logo[y * logoWidth + x]))
+                    return false;
+        return true;
+    };
+    if (screen.size() != size_t(area.width) * area.height)
+        return false;
+    for (int top = 0; top + logoHeight * 9 / 10 <= area.height; ++top)
+        for (int left = 0; left + logoWidth <= area.width; ++left)
+            if (matchesAt(left, top, 1) && matchesAt(left, top, logoHeight * 9 / 10))
+                return true;
+    return false;
 }
 
 // Sound as the folder's own ALSA configuration gives it: a device that takes the stream and plays
@@ -48,11 +85,31 @@ void useSoundDevice(const fs::path& folder, bool present) {
     setenv("HOME", home.c_str(), 1);
 }
 
-// The program, its trace going to trace.txt in the current folder.
-std::unique_ptr<Child> startPelvaro(const std::string& display) {
+// The program started in the folder, its trace going to trace.txt in the current folder.
+std::unique_ptr<Child> startPelvaro(const std::string& display, const fs::path& folder = ".") {
     return std::make_unique<Child>(
-        std::vector<std::string>{"sh", "-c", "exec wine \"$0\" > trace.txt", PELVARO_WINDOWS_PROGRAM},
+        std::vector<std::string>{
+            "sh", "-c", "trace=\"$PWD/trace.txt\"; cd \"$1\" && exec wine \"$0\" > \"$trace\"",
+            PELVARO_WINDOWS_PROGRAM, folder.string()},
         display.c_str());
+}
+
+// The labels a trace is made of, in order; the labels follow one another with nothing between.
+std::vector<std::string> traceLabels(const std::string& trace) {
+    std::vector<std::string> labels;
+    for (size_t at = 0; at < trace.size();) {
+        std::string longest;
+        for (const std::string& label : showLabels)
+            if (label.size() > longest.size() && trace.compare(at, label.size(), label) == 0)
+                longest = label;
+        if (longest.empty()) {
+            labels.push_back(trace.substr(at));
+            break;
+        }
+        labels.push_back(longest);
+        at += longest.size();
+    }
+    return labels;
 }
 
 // The title of a window whose title holds the text, or nothing. xdotool joins criteria with
@@ -68,7 +125,7 @@ std::string windowTitleWith(const std::string& text, const std::string& display)
 
 // The message boxes' texts as Wine's trace of them tells, in order.
 std::vector<std::string> boxTexts(const std::vector<std::string>& errorLines) {
-    const std::regex box(R"(:msgbox:MSGBOX_OnInit L"(.*)"$)");
+    const std::regex box(R"re(:msgbox:MSGBOX_OnInit L"(.*)"$)re");
     std::vector<std::string> texts;
     std::smatch match;
     for (const std::string& line : errorLines)
@@ -81,7 +138,8 @@ std::vector<std::string> boxTexts(const std::vector<std::string>& errorLines) {
 bool saveScreenshot(const XConnection& x, const Area& area, const char* file) {
     std::vector<png_byte> bytes;
     for (const Rgb& pixel : x.pixels(area))
-        bytes.insert(bytes.end(), {png_byte(pixel.red), png_byte(pixel.green), png_byte(pixel.blue)});
+        bytes.insert(bytes.end(),
+                     {png_byte(pixel.red), png_byte(pixel.green), png_byte(pixel.blue)});
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(area.width);
@@ -97,7 +155,10 @@ protected:
         useWinePrefix();
         server = XServer::xvfb();
     }
-    static void TearDownTestSuite() { server.reset(); }
+    static void TearDownTestSuite() {
+        endWine();
+        server.reset();
+    }
 
     void SetUp() override {
         ASSERT_NE(server, nullptr) << "Xvfb did not start";
@@ -139,11 +200,9 @@ TEST_F(PelvaroOnWine, SetupDialogShowsTheLogoTheOptionsAndTheButtons) {
     const Area area = x.area(dialog);
     auto grey = [](Rgb p) { return p.red > 200 && p.red == p.green && p.red == p.blue; };
     auto dark = [](Rgb p) { return p.red < 100 && p.green < 100 && p.blue < 100; };
-    auto logoRed = [](Rgb p) { return p.red > 150 && p.green < 80 && p.blue < 80; };
-    // The logo fills the dialog's upper part; options and buttons below it carry words.
-    const Area upper{area.x, area.y, area.width, area.height * 120 / 182};
-    const Area lower{area.x, area.y + area.height * 125 / 182, area.width, area.height * 50 / 182};
-    EXPECT_TRUE(eventually([&] { return x.shareOf(upper, logoRed) > 0.01; }));
+    EXPECT_TRUE(eventually([&] { return showsLogo(x, area); }));
+    // The options and the buttons below the logo carry words on the dialog's face.
+    const Area lower{area.x, area.y + area.height * 3 / 4, area.width, area.height / 4};
     EXPECT_GT(x.shareOf(lower, grey), 0.5);
     EXPECT_GT(x.shareOf(lower, dark), 0.02);
     EXPECT_TRUE(saveScreenshot(x, area, SCREENSHOT_DIR "/wine_setup_dialog.png"));
@@ -200,3 +259,80 @@ TEST_F(PelvaroOnWine, WithoutAnOutputDeviceTellsSoAndPlaysSilent) {
     EXPECT_EQ(boxTexts(pelvaro->errorLines()),
               std::vector<std::string>{"Error initializing output device."});
 }
+
+// The real show, windowed, from its own data to its own end past 132 s, with the frame rate in
+// its title; its labels follow one another as the Linux program's do (held to the schedule by
+// the whole-show tests).
+TEST_F(PelvaroOnWine, PlaysTheRealShowWindowedToItsOwnEnd) {
+    pelvaro = startPelvaro(display(), SHOW_FOLDER);
+    ASSERT_NE(waitForDialog(), 0u) << "no setup dialog";
+    // The keyboard starts on "&start"; two tabs on is "Fullscreen".
+    type({"Tab", "Tab", "space", "Return"}, display());
+    const std::regex withRate(
+        R"(\(Pelvaro, fast-intro\) -- \[640x480\^32\^16\] \[fps: +(\d+\.\d\d)\])");
+    std::string title;
+    std::smatch rate;
+    EXPECT_TRUE(eventually([&] {
+        title = windowTitleWith("fps:", display());
+        return std::regex_match(title, rate, withRate) && std::stod(rate[1]) > 1.0;
+    })) << title;
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<int> status;
+    while (!status && std::chrono::steady_clock::now() - started < 200s)
+        status = pelvaro->wait();
+    ASSERT_TRUE(status) << "the show did not end by itself";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_GT(std::chrono::steady_clock::now() - started, 125s);
+    EXPECT_EQ(distinctLabels(traceLabels(trace())), showLabels);
+}
+
+// Fullscreen on a screen that can change modes: 640x480 for the show, and the desktop's own
+// mode back after Escape and after a crash of the program.
+struct Ending {
+    const char* name;
+    int exitCode;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) {
+    *out << ending.name;
+}
+
+class WineFullscreen : public OnDummyXorg, public ::testing::WithParamInterface<Ending> {
+protected:
+    static void SetUpTestSuite() {
+        useWinePrefix();
+        OnDummyXorg::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        endWine();
+        OnDummyXorg::TearDownTestSuite();
+    }
+};
+
+TEST_P(WineFullscreen, GivesTheDesktopItsModeBack) {
+    ScratchDirectory scratch;
+    ASSERT_TRUE(writeShowMedia(scratch.path(), 1.0));
+    useSoundDevice(scratch.path(), true);
+    XConnection x(display());
+    ASSERT_TRUE(x.open());
+    Child pelvaro({"wine", PELVARO_WINDOWS_PROGRAM}, display().c_str());
+    ASSERT_TRUE(eventually([&] { return x.findWindow(dialogCaption) != 0; }));
+    type({"Return"}, display());
+    XWindow window = 0;
+    ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
+    ASSERT_TRUE(eventually([&] { return screenSize(display()) == "640x480"; }));
+    EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), showsAPicture) == 1.0; }));
+
+    if (GetParam().exitCode == 0)
+        type({"Escape"}, display());
+    else
+        runProgram({"wine", CRASH_PROBE, "pelvaro.exe"}, display().c_str());
+    const std::optional<int> status = pelvaro.wait();
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == GetParam().exitCode) << *status;
+    EXPECT_TRUE(eventually([&] { return screenSize(display()) == "1024x768"; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, WineFullscreen,
+                         ::testing::Values(Ending{"Escape", 0}, Ending{"Crash", 70}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,38 @@
+// Makes a running Windows program crash, as a fault of its own would: a thread is started in it
+// at an address where no code is, and faults there. Only a real fault inside the process shows
+// what the program does when it crashes; a signal sent from outside Wine does not reach it as one.
+// Usage: crash-probe <program.exe>
+#include <tlhelp32.h>
+#include <windows.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: crash-probe <program.exe>\n");
+        return 2;
+    }
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    DWORD id = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more && id == 0;
+         more = Process32Next(snapshot, &entry))
+        if (lstrcmpiA(entry.szExeFile, argv[1]) == 0)
+            id = entry.th32ProcessID;
+    CloseHandle(snapshot);
+    HANDLE process = id != 0 ? OpenProcess(PROCESS_ALL_ACCESS, FALSE, id) : nullptr;
+    if (process == nullptr) {
+        std::fprintf(stderr, "crash-probe: no %s is running\n", argv[1]);
+        return 1;
+    }
+    const auto nowhere = reinterpret_cast<LPTHREAD_START_ROUTINE>(uintptr_t{0x10});
+    HANDLE thread = CreateRemoteThread(process, nullptr, 0, nowhere, nullptr, 0, nullptr);
+    if (thread == nullptr) {
+        std::fprintf(stderr, "crash-probe: cannot start a thread in %s\n", argv[1]);
+        return 1;
+    }
+    CloseHandle(thread);
+    CloseHandle(process);
+    return 0;
+}
