@@ -44,8 +44,7 @@ void writeDialog(std::ostream& script, WORD id, const DialogTemplate& dialog) {
         const DialogItem& item = dialog.items[i];
         script << "    CONTROL " << controlText(item.title) << ", " << item.id << ", "
                << hex(item.windowClass) << ", " << hex(item.style) << ", " << item.x << ", "
-               << item.y << ", " << item.cx << ", " << item.cy << ", " << hex(item.exStyle)
-               << "\n";
+               << item.y << ", " << item.cx << ", " << item.cy << ", " << hex(item.exStyle) << "\n";
     }
     script << "END\n\n";
 }
@@ -62,8 +61,8 @@ bool writeBitmapFile(const fs::path& file, const Resource& bitmap) {
     std::memcpy(&compression, bytes + 16, 4);
     std::memcpy(&colourCount, bytes + 32, 4);
     const uint32_t masks = compression == BI_BITFIELDS ? 12 : 0;
-    const uint32_t palette = bitCount <= 8 ? 4 * (colourCount != 0 ? colourCount : 1u << bitCount)
-                                           : 4 * colourCount;
+    const uint32_t palette =
+        bitCount <= 8 ? 4 * (colourCount != 0 ? colourCount : 1u << bitCount) : 4 * colourCount;
     const uint32_t fileSize = uint32_t(14 + bitmap.size);
     const uint32_t pixelsAt = 14 + headerSize + masks + palette;
     uint8_t fileHeader[14] = {'B', 'M'};

@@ -3,8 +3,8 @@
 // queued anew. The source is swapped under the same lock the thread fills with.
 #include "platform/core/audio_backend.h"
 
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <atomic>
