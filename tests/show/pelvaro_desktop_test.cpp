@@ -19,7 +19,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -30,16 +29,6 @@ const char dialogCaption[] = "Setup Dialog";
 const char soundCaption[] = "DUDIZA ZA ZUDOVOV";
 constexpr double soundtrackSeconds = 1.0;
 constexpr size_t bytesPerSecond = 44100 * 2 * 2;
-
-// The title of a window whose title holds the text, or nothing.
-std::string windowTitleWith(const std::string& text, const std::string& display) {
-    std::string found = runProgram({"xdotool", "search", "--name", text}, display.c_str());
-    found = found.substr(0, found.find('\n'));
-    if (found.empty())
-        return found;
-    std::string title = runProgram({"xdotool", "getwindowname", found}, display.c_str());
-    return title.substr(0, title.find('\n'));
-}
 
 // Seconds from the first to the last audible sample of 16-bit stereo at 44.1 kHz.
 double audibleSeconds(const fs::path& file) {
@@ -325,15 +314,8 @@ TEST_F(SetupDialogOnXvfb, ClicksOnFullscreenAndStartGiveAWindowedRunWithTheFrame
     click(area, fullscreenMiddle, display());
     click(area, startMiddle, display());
 
-    // The first frames come while the show loads: their rate is not yet the show's.
-    const std::regex withRate(
-        R"(\(Pelvaro, fast-intro\) -- \[640x480\^32\^16\] \[fps: +(\d+\.\d\d)\])");
     std::string title;
-    std::smatch rate;
-    EXPECT_TRUE(eventually([&] {
-        title = windowTitleWith("fps:", display());
-        return std::regex_match(title, rate, withRate) && std::stod(rate[1]) > 1.0;
-    })) << title;
+    EXPECT_TRUE(showsItsFrameRate(display(), title)) << title;
     EXPECT_EQ(x.findWindow(dialogCaption), 0u) << "the dialog is gone";
     EXPECT_EQ(x.findWindow(soundCaption), 0u) << "SDL's dummy driver is a device too";
     endWithEscape(*pelvaro);

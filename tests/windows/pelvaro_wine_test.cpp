@@ -112,17 +112,6 @@ std::vector<std::string> traceLabels(const std::string& trace) {
     return labels;
 }
 
-// The title of a window whose title holds the text, or nothing. xdotool joins criteria with
-// "or" and dies while Wine destroys a window it looks at: ask again.
-std::string windowTitleWith(const std::string& text, const std::string& display) {
-    std::string found = runProgram({"xdotool", "search", "--name", text}, display.c_str());
-    found = found.substr(0, found.find('\n'));
-    if (found.empty())
-        return found;
-    std::string title = runProgram({"xdotool", "getwindowname", found}, display.c_str());
-    return title.substr(0, title.find('\n'));
-}
-
 // The message boxes' texts as Wine's trace of them tells, in order.
 std::vector<std::string> boxTexts(const std::vector<std::string>& errorLines) {
     const std::regex box(R"re(:msgbox:MSGBOX_OnInit L"(.*)"$)re");
@@ -172,6 +161,26 @@ protected:
         return dialog;
     }
 
+    // The program started with Return in its dialog and its one sound box answered: the show's
+    // window, or 0 with a failure that says what did not come.
+    XWindow startPastTheSoundBox() {
+        pelvaro = startPelvaro(display());
+        if (waitForDialog() == 0) {
+            ADD_FAILURE() << "no setup dialog";
+            return 0;
+        }
+        type({"Return"}, display());
+        if (const std::string failed = answerBox(x, soundCaption, {"Return"}, display());
+            !failed.empty()) {
+            ADD_FAILURE() << failed;
+            return 0;
+        }
+        XWindow window = 0;
+        if (!eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }))
+            ADD_FAILURE() << "no show window";
+        return window;
+    }
+
     void expectExit(int code) {
         const std::optional<int> status = pelvaro->wait();
         ASSERT_TRUE(status) << "the program did not end";
@@ -217,14 +226,9 @@ TEST_F(PelvaroOnWine, SetupDialogShowsTheLogoTheOptionsAndTheButtons) {
 }
 
 TEST_F(PelvaroOnWine, ReturnStartsTheShowWhichTellsOfTheMissingSoundtrackOnce) {
-    pelvaro = startPelvaro(display());
-    ASSERT_NE(waitForDialog(), 0u) << "no setup dialog";
-    type({"Return"}, display());
-    ASSERT_EQ(answerBox(x, soundCaption, {"Return"}, display()), "");
-
+    const XWindow window = startPastTheSoundBox();
+    ASSERT_NE(window, 0u);
     // Fullscreen with a mode Xvfb cannot set: a popup of the mode's size at the top left.
-    XWindow window = 0;
-    ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
     const Area area = x.area(window);
     EXPECT_EQ(area.x, 0);
     EXPECT_EQ(area.y, 0);
@@ -247,12 +251,8 @@ TEST_F(PelvaroOnWine, ReturnStartsTheShowWhichTellsOfTheMissingSoundtrackOnce) {
 TEST_F(PelvaroOnWine, WithoutAnOutputDeviceTellsSoAndPlaysSilent) {
     ASSERT_TRUE(writeShowMedia(scratch.path(), 1.0));
     useSoundDevice(scratch.path(), false);
-    pelvaro = startPelvaro(display());
-    ASSERT_NE(waitForDialog(), 0u) << "no setup dialog";
-    type({"Return"}, display());
-    ASSERT_EQ(answerBox(x, soundCaption, {"Return"}, display()), "");
-    XWindow window = 0;
-    ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
+    const XWindow window = startPastTheSoundBox();
+    ASSERT_NE(window, 0u);
     EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), showsAPicture) == 1.0; }));
     type({"Escape"}, display());
     expectExit(0);
@@ -268,14 +268,8 @@ TEST_F(PelvaroOnWine, PlaysTheRealShowWindowedToItsOwnEnd) {
     ASSERT_NE(waitForDialog(), 0u) << "no setup dialog";
     // The keyboard starts on "&start"; two tabs on is "Fullscreen".
     type({"Tab", "Tab", "space", "Return"}, display());
-    const std::regex withRate(
-        R"(\(Pelvaro, fast-intro\) -- \[640x480\^32\^16\] \[fps: +(\d+\.\d\d)\])");
     std::string title;
-    std::smatch rate;
-    EXPECT_TRUE(eventually([&] {
-        title = windowTitleWith("fps:", display());
-        return std::regex_match(title, rate, withRate) && std::stod(rate[1]) > 1.0;
-    })) << title;
+    EXPECT_TRUE(showsItsFrameRate(display(), title)) << title;
     const auto started = std::chrono::steady_clock::now();
     std::optional<int> status;
     while (!status && std::chrono::steady_clock::now() - started < 200s)
