@@ -3,8 +3,9 @@
 // queued anew. The source is swapped under the same lock the thread fills with.
 #include "platform/core/audio_backend.h"
 
-#include <mmsystem.h>
 #include <windows.h>
+// Builds on the types windows.h declares.
+#include <mmsystem.h>
 
 #include <algorithm>
 #include <atomic>

@@ -2,8 +2,9 @@
 // at an address where no code is, and faults there. Only a real fault inside the process shows
 // what the program does when it crashes; a signal sent from outside Wine does not reach it as one.
 // Usage: crash-probe <program.exe>
-#include <tlhelp32.h>
 #include <windows.h>
+// Builds on the types windows.h declares.
+#include <tlhelp32.h>
 
 #include <cstdio>
 
