@@ -4,6 +4,22 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+
+namespace {
+
+// The current folder when it holds a show, else the one installed beside this program.
+std::filesystem::path showFolder() {
+    std::error_code error;
+    if (std::filesystem::is_directory("gfx", error))
+        return ".";
+    const std::filesystem::path installed =
+        std::filesystem::read_symlink("/proc/self/exe", error).parent_path() /
+        PELVARO_INSTALLED_DATA;
+    return !error && std::filesystem::is_directory(installed / "gfx", error) ? installed : ".";
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // The trace passed on to a reader that has gone is dropped; the capture goes on.
@@ -13,9 +29,16 @@ int main(int argc, char** argv) {
         std::fputs(usageText, stdout);
         return 0;
     }
+    if (commandLine.options.version) {
+        std::puts("pelvaro-capture " PELVARO_VERSION);
+        return 0;
+    }
     if (!commandLine.error.empty()) {
         std::fprintf(stderr, "pelvaro-capture: %s\n", commandLine.error.c_str());
         return 2;
     }
-    return runCapture(commandLine.options);
+    CaptureOptions options = commandLine.options;
+    if (!options.dataGiven)
+        options.data = showFolder();
+    return runCapture(options);
 }

@@ -8,11 +8,13 @@ const char usageText[] =
     "Usage: pelvaro-capture [options]\n"
     "Runs the show off screen on a virtual clock, frame by frame, however slow the machine.\n"
     "\n"
-    "  --data DIR           the folder with gfx/ and soundtrack.mp3 (default: .)\n"
+    "  --data DIR           the folder with gfx/ and soundtrack.mp3 (default: . when it has\n"
+    "                       gfx/, else the installed show)\n"
     "  --size WxH           frame size (default: 1440x1080)\n"
     "  --fps RATE           frames per second, whole or a fraction such as 60000/1001\n"
     "                       (default: 60)\n"
     "  --out FILE.mp4       the whole show as H.264 video with its soundtrack in AAC\n"
+    "                       (default, when nothing else is asked for: pelvaro.mp4)\n"
     "  --storyboard FILE.png  a thumbnail at the middle of every window and step of the\n"
     "                       timeline and one every --every seconds, each with its time and label\n"
     "  --every SECONDS      (default: 10)\n"
@@ -21,6 +23,7 @@ const char usageText[] =
     "                       written as DIR/frame-<ms>.png. The flip and the slide-in move on\n"
     "                       only by the gaps between these frames (one over a second barely\n"
     "                       moves them), so a frame inside an effect differs from the video's\n"
+    "  --version            the version\n"
     "  --help               this text\n"
     "\n"
     "The show's trace labels go to standard output, the message boxes it would have shown to\n"
@@ -104,9 +107,10 @@ bool knownOption(std::string_view name) {
 }
 
 std::string setOption(std::string_view name, std::string_view value, CaptureOptions& options) {
-    if (name == "--data")
+    if (name == "--data") {
         options.data = value;
-    else if (name == "--size")
+        options.dataGiven = true;
+    } else if (name == "--size")
         return parseSize(value, options);
     else if (name == "--fps")
         return parseRate(value, options);
@@ -123,13 +127,14 @@ std::string setOption(std::string_view name, std::string_view value, CaptureOpti
     return "";
 }
 
-std::string checkCombination(const CaptureOptions& options) {
+std::string checkCombination(CaptureOptions& options) {
     if (options.atMs.empty() != options.framesFolder.empty())
         return "--at and --frames go together";
     if (!options.atMs.empty() && (!options.video.empty() || !options.storyboard.empty()))
         return "--at runs the show at its own times; make the video or storyboard in another run";
+    // Run with nothing asked for, the capture makes what most people want of it: the video.
     if (options.atMs.empty() && options.video.empty() && options.storyboard.empty())
-        return "nothing to make: give --out, --storyboard, or --at with --frames (see --help)";
+        options.video = "pelvaro.mp4";
     return "";
 }
 
@@ -140,6 +145,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments)
         if (argument == "--help" || argument == "-h") {
             result.options.help = true;
+            return result;
+        }
+    for (const std::string& argument : arguments)
+        if (argument == "--version") {
+            result.options.version = true;
             return result;
         }
     for (size_t i = 0; i < arguments.size(); ++i) {

@@ -10,15 +10,17 @@
 
 struct CaptureOptions {
     std::filesystem::path data = ".";
+    bool dataGiven = false;
     int width = 1440; // the show is composed for 4:3
     int height = 1080;
     FrameRate rate{60, 1};
-    std::filesystem::path video;      // empty: no video
+    std::filesystem::path video;      // empty: no video; with nothing else to make, pelvaro.mp4
     std::filesystem::path storyboard; // empty: no storyboard
     int everySeconds = 10;
     std::vector<uint32_t> atMs; // ascending
     std::filesystem::path framesFolder;
     bool help = false;
+    bool version = false;
 };
 
 // The options, or the one line that says what is wrong with the command line.

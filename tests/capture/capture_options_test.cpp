@@ -59,7 +59,6 @@ TEST(CaptureOptions, AcceptedCommandLines) {
 
 TEST(CaptureOptions, RejectedCommandLinesSayWhy) {
     const Rejected table[] = {
-        {{}, "nothing to make"},
         {{"--size", "640", "--out", "a.mp4"}, "--size: '640'"},
         {{"--size", "640x", "--out", "a.mp4"}, "--size: '640x'"},
         {{"--size", "15x480", "--out", "a.mp4"}, "--size: '15x480'"},
@@ -91,6 +90,21 @@ TEST(CaptureOptions, RejectedCommandLinesSayWhy) {
             << "got '" << parsed.error << "', wanted '" << row.error << "'";
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
     }
+}
+
+TEST(CaptureOptions, NothingAskedForMakesTheVideo) {
+    const CommandLine parsed = parseCommandLine({});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.video, "pelvaro.mp4");
+    EXPECT_FALSE(parsed.options.dataGiven);
+    EXPECT_TRUE(parseCommandLine({"--data", "d", "--out", "a.mp4"}).options.dataGiven);
+    EXPECT_EQ(parseCommandLine({"--storyboard", "b.png"}).options.video, "");
+}
+
+TEST(CaptureOptions, VersionWinsOverAllButHelp) {
+    EXPECT_TRUE(parseCommandLine({"--size", "bad", "--version"}).options.version);
+    EXPECT_EQ(parseCommandLine({"--size", "bad", "--version"}).error, "");
+    EXPECT_FALSE(parseCommandLine({"--version", "--help"}).options.version);
 }
 
 TEST(CaptureOptions, HelpWinsOverEverythingElse) {

@@ -166,6 +166,12 @@ TEST_F(CaptureProgram, HelpGoesToStandardOutput) {
     EXPECT_TRUE(outcome.errorLines.empty());
 }
 
+TEST_F(CaptureProgram, VersionGoesToStandardOutput) {
+    const Outcome outcome = capture({"--version"});
+    EXPECT_EQ(outcome.status, 0) << testing::PrintToString(outcome.errorLines);
+    EXPECT_EQ(outcome.output, "pelvaro-capture " PELVARO_VERSION "\n");
+}
+
 TEST_F(CaptureProgram, RefusesInOneLineAndLeavesNothingBehind) {
     const std::string video = out("show.mp4");
     const std::string board = out("board.png");
@@ -177,7 +183,6 @@ TEST_F(CaptureProgram, RefusesInOneLineAndLeavesNothingBehind) {
         {{"--data", at, "--fps", "60000/0", "--out", video}, 2, "--fps: '60000/0'"},
         {{"--data", at, "--at", "9,8", "--frames", frames}, 2, "must ascend"},
         {{"--data", at, "--frames", frames}, 2, "--at and --frames go together"},
-        {{"--data", at}, 2, "nothing to make"},
         {{"--data", at, "--out"}, 2, "--out needs a value"},
         {{"--data", at, "--quality", "9", "--out", video}, 2, "unknown option '--quality'"},
         {{"--data", (root / "nowhere").string(), "--out", video}, 1, "no data folder"},
