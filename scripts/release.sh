@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Makes both release files: the Debian package, built for /usr into build-release/, and the
+# Windows zip. Their paths are printed at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DBUILD_TESTING=OFF -DPELVARO_BENCHMARKS=OFF >/dev/null
+cmake --build build-release -j "$(nproc)"
+(cd build-release && cpack >/dev/null)
+scripts/windows-zip.sh >/dev/null
+ls "$PWD"/build-release/*.deb "$PWD"/build-windows/release/*.zip
