@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     CaptureOptions options = commandLine.options;
-    if (!options.dataGiven)
+    if (options.data.empty())
         options.data = showFolder();
     return runCapture(options);
 }

@@ -107,10 +107,9 @@ bool knownOption(std::string_view name) {
 }
 
 std::string setOption(std::string_view name, std::string_view value, CaptureOptions& options) {
-    if (name == "--data") {
+    if (name == "--data")
         options.data = value;
-        options.dataGiven = true;
-    } else if (name == "--size")
+    else if (name == "--size")
         return parseSize(value, options);
     else if (name == "--fps")
         return parseRate(value, options);
@@ -127,14 +126,11 @@ std::string setOption(std::string_view name, std::string_view value, CaptureOpti
     return "";
 }
 
-std::string checkCombination(CaptureOptions& options) {
+std::string checkCombination(const CaptureOptions& options) {
     if (options.atMs.empty() != options.framesFolder.empty())
         return "--at and --frames go together";
     if (!options.atMs.empty() && (!options.video.empty() || !options.storyboard.empty()))
         return "--at runs the show at its own times; make the video or storyboard in another run";
-    // Run with nothing asked for, the capture makes what most people want of it: the video.
-    if (options.atMs.empty() && options.video.empty() && options.storyboard.empty())
-        options.video = "pelvaro.mp4";
     return "";
 }
 
@@ -142,16 +138,13 @@ std::string checkCombination(CaptureOptions& options) {
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine result;
-    for (const std::string& argument : arguments)
-        if (argument == "--help" || argument == "-h") {
-            result.options.help = true;
-            return result;
-        }
-    for (const std::string& argument : arguments)
-        if (argument == "--version") {
-            result.options.version = true;
-            return result;
-        }
+    // Help and the version answer whatever else the line holds; help is given first.
+    for (const std::string& argument : arguments) {
+        result.options.help |= argument == "--help" || argument == "-h";
+        result.options.version |= argument == "--version";
+    }
+    if (result.options.help || result.options.version)
+        return result;
     for (size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
         if (!argument.starts_with("--")) {
@@ -178,5 +171,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             return result;
     }
     result.error = checkCombination(result.options);
+    // With nothing asked for, the capture makes what most people want of it: the video.
+    CaptureOptions& options = result.options;
+    if (result.error.empty() && options.atMs.empty() && options.video.empty() &&
+        options.storyboard.empty())
+        options.video = "pelvaro.mp4";
     return result;
 }

@@ -9,9 +9,8 @@
 #include <vector>
 
 struct CaptureOptions {
-    std::filesystem::path data = ".";
-    bool dataGiven = false;
-    int width = 1440; // the show is composed for 4:3
+    std::filesystem::path data; // empty: the current folder's show, else the installed one
+    int width = 1440;           // the show is composed for 4:3
     int height = 1080;
     FrameRate rate{60, 1};
     std::filesystem::path video;      // empty: no video; with nothing else to make, pelvaro.mp4

@@ -96,15 +96,15 @@ TEST(CaptureOptions, NothingAskedForMakesTheVideo) {
     const CommandLine parsed = parseCommandLine({});
     EXPECT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.video, "pelvaro.mp4");
-    EXPECT_FALSE(parsed.options.dataGiven);
-    EXPECT_TRUE(parseCommandLine({"--data", "d", "--out", "a.mp4"}).options.dataGiven);
+    EXPECT_EQ(parsed.options.data, "") << "found by the program: here, else the installed show";
+    EXPECT_EQ(parseCommandLine({"--data", "d", "--out", "a.mp4"}).options.data, "d");
     EXPECT_EQ(parseCommandLine({"--storyboard", "b.png"}).options.video, "");
 }
 
 TEST(CaptureOptions, VersionWinsOverAllButHelp) {
     EXPECT_TRUE(parseCommandLine({"--size", "bad", "--version"}).options.version);
     EXPECT_EQ(parseCommandLine({"--size", "bad", "--version"}).error, "");
-    EXPECT_FALSE(parseCommandLine({"--version", "--help"}).options.version);
+    EXPECT_TRUE(parseCommandLine({"--version", "--help"}).options.help);
 }
 
 TEST(CaptureOptions, HelpWinsOverEverythingElse) {
