@@ -3,6 +3,7 @@
 #include "capture/encoder_thread.h"
 #include "capture/frame_image.h"
 #include "capture/progress.h"
+#include "capture/repeated_frames.h"
 #include "capture/storyboard.h"
 #include "driver/show_driver.h"
 #include "platform/headless/control.h"
@@ -19,8 +20,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int64_t nanosecondsPerMs = 1'000'000;
-// About a third of a second of frames: enough to ride out the encoder's slower moments.
-constexpr size_t queuedFrames = 16;
+// A few frames at the largest usual sizes, or many that repeat the one before: enough to ride out
+// the encoder's slower moments.
+constexpr size_t queuedBytes = 32 << 20;
 
 struct Capture {
     CaptureOptions options;
@@ -29,7 +31,10 @@ struct Capture {
     std::unique_ptr<Storyboard> storyboard;
     Progress progress;
     int64_t framesDone = 0;
-    size_t samplesTaken = 0;
+    // The last frame drawn, which every frame after it that repeats it shows too.
+    std::vector<uint8_t> bgra;
+    int width = 0;
+    int height = 0;
     std::string failure;
 
     // Whether the run goes on; a failure ends it with its reason, an empty one just ends it.
@@ -51,14 +56,13 @@ bool startVideo(Capture& run) {
     const CaptureOptions& options = run.options;
     if (!run.video.start(options.width, options.height, options.rate, headless::audioRate()))
         return run.stop(run.video.error());
-    run.encoder = std::make_unique<EncoderThread>(run.video, queuedFrames);
+    run.encoder = std::make_unique<EncoderThread>(run.video, queuedBytes);
     return true;
 }
 
-bool writeFrame(Capture& run, const DrivenFrame& frame, const std::vector<uint8_t>& bgra, int width,
-                int height) {
+bool writeFrame(Capture& run, const DrivenFrame& frame) {
     const uint32_t ms = run.options.atMs[size_t(frame.number)];
-    cairo_surface_t* image = frameSurface(bgra, width, height);
+    cairo_surface_t* image = frameSurface(run.bgra, run.width, run.height);
     std::string error;
     const bool written =
         writePng(image, run.options.framesFolder / ("frame-" + std::to_string(ms) + ".png"), error);
@@ -69,25 +73,23 @@ bool writeFrame(Capture& run, const DrivenFrame& frame, const std::vector<uint8_
 }
 
 bool takeFrame(Capture& run, const DrivenFrame& frame) {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> bgra = headless::readFrame(&width, &height, GL_BGRA);
+    const bool repeats = frameRepeatsTheOneBefore();
+    if (!repeats)
+        run.bgra = headless::readFrame(&run.width, &run.height, GL_BGRA);
     ++run.framesDone;
     showProgress(run.progress, run.framesDone);
 
     if (!run.options.atMs.empty())
-        return writeFrame(run, frame, bgra, width, height);
+        return writeFrame(run, frame);
     if (run.storyboard)
-        run.storyboard->offer(frame.showNanoseconds, bgra, width, height, frame.label);
+        run.storyboard->offer(frame.showNanoseconds, run.bgra, run.width, run.height, frame.label);
     if (run.options.video.empty())
         return true;
     if (frame.number == 0 && !startVideo(run))
         return false;
     // What played while this frame was on screen.
-    const std::vector<int16_t>& played = headless::audioSamples();
-    CapturedFrame captured{std::move(bgra),
-                           {played.begin() + long(run.samplesTaken), played.end()}};
-    run.samplesTaken = played.size();
+    CapturedFrame captured{repeats ? std::vector<uint8_t>() : run.bgra,
+                           headless::takeAudioSamples()};
     // The encoder's reason for refusing comes with its finish.
     return run.encoder->push(std::move(captured)) || run.stop("");
 }
@@ -177,6 +179,7 @@ int runCapture(const CaptureOptions& given) {
     if (entered)
         return fail("cannot enter " + given.data.string() + ": " + entered.message());
 
+    skipRepeatedFrames(!options.everyFrame);
     run.progress = startProgress(expectedFrames(options));
     headless::onMessageBox([&](const headless::MessageBoxRecord& box) {
         printAboveProgress(run.progress, box.caption + ": " + box.text);

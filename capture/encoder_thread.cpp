@@ -1,7 +1,15 @@
 #include "capture/encoder_thread.h"
 
-EncoderThread::EncoderThread(VideoFile& file, size_t frames)
-    : video(file), capacity(frames), worker([this] { encodeAll(); }) {}
+namespace {
+
+size_t bytes(const CapturedFrame& frame) {
+    return frame.bgra.size() + frame.samples.size() * sizeof(int16_t);
+}
+
+} // namespace
+
+EncoderThread::EncoderThread(VideoFile& file, size_t bytes)
+    : video(file), capacity(bytes), worker([this] { encodeAll(); }) {}
 
 EncoderThread::~EncoderThread() {
     {
@@ -15,9 +23,11 @@ EncoderThread::~EncoderThread() {
 
 bool EncoderThread::push(CapturedFrame frame) {
     std::unique_lock<std::mutex> guard(lock);
-    changed.wait(guard, [this] { return queue.size() < capacity || failed; });
+    const size_t size = bytes(frame);
+    changed.wait(guard, [&] { return queue.empty() || queuedBytes + size <= capacity || failed; });
     if (failed)
         return false;
+    queuedBytes += size;
     queue.push_back(std::move(frame));
     changed.notify_all();
     return true;
@@ -31,10 +41,11 @@ void EncoderThread::encodeAll() {
             return;
         CapturedFrame frame = std::move(queue.front());
         queue.pop_front();
+        queuedBytes -= bytes(frame);
         changed.notify_all();
         guard.unlock();
-        const bool added =
-            video.add(frame.bgra.data(), frame.samples.data(), int(frame.samples.size() / 2));
+        const bool added = video.add(frame.bgra.empty() ? nullptr : frame.bgra.data(),
+                                     frame.samples.data(), int(frame.samples.size() / 2));
         guard.lock();
         if (!added) {
             failed = true;

@@ -13,14 +13,15 @@
 #include <vector>
 
 struct CapturedFrame {
-    std::vector<uint8_t> bgra;
+    std::vector<uint8_t> bgra;    // empty when the frame repeats the one before
     std::vector<int16_t> samples; // interleaved stereo, played while the frame was on screen
 };
 
 class EncoderThread {
 public:
-    // The queue holds up to `capacity` frames: memory stays bounded on a machine that draws much
-    // faster than it encodes, at the price of the drawing waiting there.
+    // The queue holds frames of up to `capacity` bytes, and always one: memory stays bounded on
+    // a machine that draws much faster than it encodes, at the price of the drawing waiting
+    // there.
     EncoderThread(VideoFile& video, size_t capacity);
     ~EncoderThread();
     EncoderThread(const EncoderThread&) = delete;
@@ -39,6 +40,7 @@ private:
     std::mutex lock;
     std::condition_variable changed;
     std::deque<CapturedFrame> queue;
+    size_t queuedBytes = 0;
     bool closing = false;
     bool failed = false;
     std::thread worker;

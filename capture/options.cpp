@@ -14,7 +14,11 @@ const char usageText[] =
     "  --fps RATE           frames per second, whole or a fraction such as 60000/1001\n"
     "                       (default: 60)\n"
     "  --out FILE.mp4       the whole show as H.264 video with its soundtrack in AAC\n"
-    "                       (default, when nothing else is asked for: pelvaro.mp4)\n"
+    "                       (default, when nothing else is asked for: pelvaro.mp4). A frame\n"
+    "                       that repeats the one before is not stored again: the one before\n"
+    "                       stays on screen for it\n"
+    "  --every-frame        store every frame, repeated or not, for a constant frame rate;\n"
+    "                       the capture then takes several times as long\n"
     "  --storyboard FILE.png  a thumbnail at the middle of every window and step of the\n"
     "                       timeline and one every --every seconds, each with its time and label\n"
     "  --every SECONDS      (default: 10)\n"
@@ -154,6 +158,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         const size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
         std::string_view value;
+        if (name == "--every-frame") {
+            if (equals != std::string_view::npos) {
+                result.error = "--every-frame takes no value (see --help)";
+                return result;
+            }
+            result.options.everyFrame = true;
+            continue;
+        }
         if (!knownOption(name)) {
             result.error = "unknown option '" + std::string(name) + "' (see --help)";
             return result;

@@ -18,6 +18,7 @@ struct CaptureOptions {
     int everySeconds = 10;
     std::vector<uint32_t> atMs; // ascending
     std::filesystem::path framesFolder;
+    bool everyFrame = false; // also the frames that repeat the one before
     bool help = false;
     bool version = false;
 };

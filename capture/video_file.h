@@ -30,7 +30,9 @@ public:
     // Sets up the encoders and writes the header. Frames are BGRA; an odd side is padded by
     // repeating its last pixels, as 4:2:0 needs even sides. No audio stream when `sampleRate` is 0.
     bool start(int width, int height, FrameRate rate, int sampleRate);
-    // One frame and the interleaved 16-bit stereo audio played while it was on screen.
+    // One frame and the interleaved 16-bit stereo audio played while it was on screen. With no
+    // pixels the frame repeats the one before: nothing is stored for it, the one before lasts
+    // longer, and the video's last frame is stored whatever it is.
     bool add(const uint8_t* bgra, const int16_t* samples, int sampleFrames);
     // Drains both encoders and writes the index.
     bool finish();
@@ -46,6 +48,7 @@ private:
     bool writeHeader();
     bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
     bool encodeAudio(bool draining);
+    bool encodePicture(const uint8_t* bgra);
 
     AVFormatContext* format = nullptr;
     AVCodecContext* videoCodec = nullptr;
@@ -62,6 +65,7 @@ private:
     int height = 0;
     std::vector<uint8_t> padded; // a frame with an odd side, made even
     int64_t framesAdded = 0;
+    bool lastRepeated = false;
     int64_t samplesEncoded = 0;
     std::filesystem::path finalName;
     std::filesystem::path partialName;

@@ -4,6 +4,7 @@
 #include "platform/headless/machine.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -39,6 +40,11 @@ namespace headless {
 const std::vector<int16_t>& audioSamples() {
     catchUp();
     return audio.sink;
+}
+
+std::vector<int16_t> takeAudioSamples() {
+    catchUp();
+    return std::exchange(audio.sink, {});
 }
 
 int audioRate() {

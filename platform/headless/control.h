@@ -106,6 +106,9 @@ std::vector<uint8_t> readFrame(int* width = nullptr, int* height = nullptr,
 // frames per second of the virtual clock. Everything played up to the clock's reading, as
 // interleaved 16-bit stereo; a stream that has ended adds nothing more.
 const std::vector<int16_t>& audioSamples();
+// What was played since the last take, which the output then forgets: a long run holds only
+// what it has not taken yet.
+std::vector<int16_t> takeAudioSamples();
 // The rate the output was opened at, in frames per second; 0 while none is open.
 int audioRate();
 

@@ -60,6 +60,7 @@ TEST(CaptureOptions, AcceptedCommandLines) {
 TEST(CaptureOptions, RejectedCommandLinesSayWhy) {
     const Rejected table[] = {
         {{"--size", "640", "--out", "a.mp4"}, "--size: '640'"},
+        {{"--every-frame=yes"}, "--every-frame takes no value"},
         {{"--size", "640x", "--out", "a.mp4"}, "--size: '640x'"},
         {{"--size", "15x480", "--out", "a.mp4"}, "--size: '15x480'"},
         {{"--size", "8193x480", "--out", "a.mp4"}, "--size"},
@@ -99,6 +100,11 @@ TEST(CaptureOptions, NothingAskedForMakesTheVideo) {
     EXPECT_EQ(parsed.options.data, "") << "found by the program: here, else the installed show";
     EXPECT_EQ(parseCommandLine({"--data", "d", "--out", "a.mp4"}).options.data, "d");
     EXPECT_EQ(parseCommandLine({"--storyboard", "b.png"}).options.video, "");
+    EXPECT_FALSE(parsed.options.everyFrame) << "a frame that repeats the one before is not stored";
+    const CommandLine every = parseCommandLine({"--every-frame", "--fps", "30"});
+    EXPECT_EQ(every.error, "");
+    EXPECT_TRUE(every.options.everyFrame);
+    EXPECT_EQ(every.options.rate.frames, 30) << "the flag takes no value from the next argument";
 }
 
 TEST(CaptureOptions, VersionWinsOverAllButHelp) {

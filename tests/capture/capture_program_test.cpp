@@ -251,6 +251,36 @@ TEST_F(CaptureProgram, FramesAtTheTimelinesThresholdsShowItsPictures) {
     EXPECT_EQ(outputs().size(), std::size(table) + 1) << "the frames and their folder, no more";
 }
 
+// Frames that repeat the one before are not drawn again; each must still be the show's own. Runs
+// of frames through every flip and slide-in and a run of flicker steps, each a frame apart,
+// against the same frames all drawn.
+TEST_F(CaptureProgram, FramesNotDrawnAgainAreTheShowsOwn) {
+    std::string times;
+    for (const ShowStep& step : showSchedule)
+        if (step.shows != StepShows::Picture || (step.fromMs > 9000 && step.fromMs < 13000))
+            for (int ms = step.fromMs - 50; ms < step.fromMs + 700; ms += 17)
+                if (times.empty() || ms > std::stoi(times.substr(times.rfind(',') + 1)))
+                    times += (times.empty() ? "" : ",") + std::to_string(ms);
+    for (const char* run : {"skipped", "drawn"}) {
+        std::vector<std::string> arguments{"--data", data().string(), "--size",   "64x48",
+                                           "--at",   times,           "--frames", out(run)};
+        if (std::string(run) == "drawn")
+            arguments.push_back("--every-frame");
+        const Outcome outcome = capture(arguments);
+        ASSERT_EQ(outcome.status, 0) << run << testing::PrintToString(outcome.errorLines);
+    }
+    size_t compared = 0;
+    for (const auto& entry : fs::directory_iterator(out("drawn"))) {
+        std::ifstream drawn(entry.path(), std::ios::binary);
+        std::ifstream skipped(out("skipped") / entry.path().filename(), std::ios::binary);
+        const std::string drawnBytes{std::istreambuf_iterator<char>(drawn), {}};
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(skipped), {}), drawnBytes)
+            << entry.path().filename();
+        ++compared;
+    }
+    EXPECT_GT(compared, 300u);
+}
+
 TEST_F(CaptureProgram, MessageBoxesGoToStandardErrorAndTheRunGoesOn) {
     fs::remove(data() / "soundtrack.mp3");
     const Outcome outcome =
@@ -276,20 +306,34 @@ TEST_F(CaptureProgram, WholeShowIsExactInTimeAndTheSameOnEveryRun) {
     EXPECT_EQ(video["pix_fmt"], "yuv420p");
     EXPECT_EQ(video["width"], "34") << "an odd side is padded to even";
     EXPECT_EQ(video["height"], "26");
-    // Frames 0 to 7912 are at or before 132000 ms; frame 7913 ends the show.
-    EXPECT_EQ(video["nb_frames"], "7914");
     ASSERT_EQ(video["time_base"].rfind("1/", 0), 0u) << video["time_base"];
     const int64_t timeBase = std::stoll(video["time_base"].substr(2));
-    const std::string pts = commandOutput("ffprobe -v error -select_streams v:0 -show_entries "
-                                          "frame=pts -of csv=p=0 " +
-                                          out("first.mp4").string());
-    std::vector<std::string> frameTimes;
-    for (const std::string& line : lines(pts))
-        if (!line.empty()) // the first frame's line comes with a blank one for its side data
-            frameTimes.push_back(line);
-    ASSERT_EQ(frameTimes.size(), 7914u);
-    EXPECT_EQ(std::stoll(frameTimes.back()) * 60000, 7913LL * 1001 * timeBase)
-        << "the last frame at exactly 7913 * 1001 / 60000 s";
+    // Frames 0 to 7912 are at or before 132000 ms; frame 7913 ends the show. Only those whose
+    // picture differs from the frame before are stored, each at its own frame's time, and the
+    // last frame too.
+    std::vector<int64_t> stored;
+    for (const std::string& line : lines(commandOutput(
+             "ffprobe -v error -select_streams v:0 -show_entries frame=pts -of csv=p=0 " +
+             out("first.mp4").string())))
+        if (!line.empty()) { // the first frame's line comes with a blank one for its side data
+            const int64_t ticks = std::stoll(line) * 60000;
+            EXPECT_EQ(ticks % (1001 * timeBase), 0) << line << " is not a frame's time";
+            stored.push_back(ticks / (1001 * timeBase));
+        }
+    ASSERT_GT(stored.size(), 100u);
+    EXPECT_LT(stored.size(), 7914u / 2) << "most frames repeat the one before";
+    EXPECT_EQ(video["nb_frames"], std::to_string(stored.size()));
+    EXPECT_EQ(stored.front(), 0);
+    EXPECT_EQ(stored.back(), 7913) << "the last frame at exactly 7913 * 1001 / 60000 s";
+    EXPECT_TRUE(std::is_sorted(stored.begin(), stored.end()) &&
+                std::adjacent_find(stored.begin(), stored.end()) == stored.end());
+    const std::vector<std::string> played =
+        lines(commandOutput("ffmpeg -v error -i " + out("first.mp4").string() +
+                            " -an -vf fps=60000/1001 -f framemd5 -"));
+    EXPECT_EQ(std::count_if(played.begin(), played.end(),
+                            [](const std::string& line) { return line.starts_with("0,"); }),
+              7914)
+        << "played at its rate, a picture for every frame of the show";
 
     auto audio = probeStream(out("first.mp4"), "a:0", "codec_name,sample_rate,channels,duration");
     EXPECT_EQ(audio["codec_name"], "aac");
@@ -312,8 +356,14 @@ TEST_F(CaptureProgram, WholeShowIsExactInTimeAndTheSameOnEveryRun) {
         commandOutput("ffmpeg -v error -i " + out("first.mp4").string() + " -f framemd5 -");
     const auto videoLines =
         std::count_if(firstFrames.begin(), firstFrames.end(), [&](char c) { return c == '\n'; });
-    EXPECT_GT(videoLines, 7914) << "a checksum for every frame";
+    EXPECT_GT(videoLines, long(stored.size())) << "a checksum for every frame stored";
     EXPECT_EQ(firstFrames,
               commandOutput("ffmpeg -v error -i " + out("second.mp4").string() + " -f framemd5 -"));
+
+    const Outcome every = capture({"--data", data().string(), "--size", "33x25", "--fps",
+                                   "60000/1001", "--every-frame", "--out", out("every.mp4")});
+    ASSERT_EQ(every.status, 0) << testing::PrintToString(every.errorLines);
+    EXPECT_EQ(probeStream(out("every.mp4"), "v:0", "nb_frames")["nb_frames"], "7914");
+    fs::remove(out("every.mp4"));
     EXPECT_EQ(outputs(), (std::vector<std::string>{"board.png", "first.mp4", "second.mp4"}));
 }

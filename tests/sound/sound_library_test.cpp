@@ -54,9 +54,14 @@ TEST_F(SoundLibrary, PlaysLibmpg123sOwnDecodeSampleForSample) {
     ASSERT_EQ(reference.channels, 2);
 
     play("music.mp3");
-    headless::advanceMilliseconds(3000);
-
-    const std::vector<int16_t>& played = headless::audioSamples();
+    // Taken in two parts, as a capture takes it frame by frame: nothing lost, nothing twice.
+    headless::advanceMilliseconds(700);
+    std::vector<int16_t> played = headless::takeAudioSamples();
+    EXPECT_EQ(frames(played), 44100u * 7 / 10);
+    headless::advanceMilliseconds(2300);
+    const std::vector<int16_t> rest = headless::takeAudioSamples();
+    played.insert(played.end(), rest.begin(), rest.end());
+    EXPECT_TRUE(headless::audioSamples().empty()) << "taken samples are not kept";
     ASSERT_EQ(played.size(), reference.samples.size());
     const auto mismatch = std::mismatch(played.begin(), played.end(), reference.samples.begin());
     EXPECT_EQ(mismatch.first - played.begin(), std::ssize(played)) << "first differing sample";
