@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the show from the folder that holds its data. On a
-# machine without a display the show is captured to pelvaro.mp4 in the current folder instead.
+# Installs what is missing, builds the show and its data, and starts it from the folder that holds
+# the data. On a machine without a display the show is captured to pelvaro.mp4 in the current
+# folder instead. Only what runs is built; scripts/test.sh builds the rest.
 set -euo pipefail
 here="$PWD"
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+cmake --preset default >/dev/null
+targets=(pelvaro pelvaro_show_pictures pelvaro_show_soundtrack)
+headless=false
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    headless=true
+    targets+=(pelvaro-capture)
+fi
+cmake --build --preset default -j "$(nproc)" --target "${targets[@]}"
 program="$PWD/build/show/pelvaro"
 data=$(sed -n 's/^PELVARO_DATA_DIR:PATH=//p' build/CMakeCache.txt)
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+if $headless; then
     echo "No display here, so the show is captured to a video instead."
     # The trace labels would bury the progress bar.
     build/capture/pelvaro-capture --data "$data" --out "$here/pelvaro.mp4" >/dev/null
