@@ -237,9 +237,9 @@ row "whole capture 640x480@60 s" "$(printf %.1f "$realtime")" "132 (show)" \
     "$(verdict "$realtime" 132 "<")"
 memory_show=$(median "$runs/memory.show")
 memory_reference=$(median "$runs/memory.reference")
-memory_extra=$(awk -v a="$memory_show" -v b="$memory_reference" 'BEGIN { printf "%.2f", (a - b) / 1024 }')
+memory_extra=$(awk -v a="$memory_show" -v b="$memory_reference" 'BEGIN { printf "%+.2f", (a - b) / 1024 }')
 row "peak RSS to first frame MiB" "$(awk -v v="$memory_show" 'BEGIN { printf "%.1f", v / 1024 }')" \
-    "$(awk -v v="$memory_reference" 'BEGIN { printf "%.1f", v / 1024 }')" "+$memory_extra" \
+    "$(awk -v v="$memory_reference" 'BEGIN { printf "%.1f", v / 1024 }')" "$memory_extra" \
     "at most +5 MiB" "$(verdict "$memory_extra" 5 "<=")" \
     "$(spread "$runs/memory.show" 0.0009765625) / $(spread "$runs/memory.reference" 0.0009765625)"
 audio_delay=$(median "$runs/audio-delay")
