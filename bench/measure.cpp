@@ -38,6 +38,8 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions& options) {
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (std::strcmp(argument, "--fullscreen") == 0) {
             options.fullscreen = true;
+        } else if (std::strcmp(argument, "--setup-dialog") == 0) {
+            options.setupDialog = true;
         } else if (std::strcmp(argument, "--first-frame") == 0) {
             options.mode = BenchOptions::firstFrame;
         } else if (std::strcmp(argument, "--size") == 0 && value != nullptr &&
@@ -54,7 +56,8 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions& options) {
             ++i;
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--size WxH] [--fullscreen] [--first-frame | --frame-rate "
+                         "usage: %s [--size WxH] [--fullscreen] [--setup-dialog] [--first-frame | "
+                         "--frame-rate "
                          "SKIP,COUNT | --frame-times FILE]\n",
                          argv[0]);
             return false;

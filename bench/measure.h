@@ -8,6 +8,8 @@ struct BenchOptions {
     int width = 640;
     int height = 480;
     bool fullscreen = false;
+    // Ask the screen mode with a setup dialog first, as the program does; someone answers it.
+    bool setupDialog = false;
     // After the first frame: end the process at once; or count frames over a window of time;
     // or keep every frame's time until the run ends by itself.
     enum { firstFrame, frameRate, frameTimes } mode = firstFrame;

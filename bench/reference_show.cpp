@@ -1,6 +1,8 @@
 // What the show is measured against: the same window, OpenGL state, pictures and music brought up
-// with the plainest code, one frame drawn, and then a bare loop drawing the same textured quad.
+// with the plainest code, one frame drawn, and then a bare loop drawing the same textured quad,
+// with no sound.
 #include "bench/measure.h"
+#include "bench/reference_dialog.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -82,6 +84,10 @@ int main(int argc, char** argv) {
     BenchOptions options;
     if (!parseBenchOptions(argc, argv, options) || options.mode == BenchOptions::frameTimes)
         return 2;
+    if (options.setupDialog && !askSetup()) {
+        std::fprintf(stderr, "reference: no dialog\n");
+        return 1;
+    }
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -117,7 +123,9 @@ int main(int argc, char** argv) {
         std::snprintf(file, sizeof(file), "gfx/pic%02d.png", slot);
         textures[slot] = loadPicture(file);
     }
-    startMusic("soundtrack.mp3");
+    // Start-up does what the show's does; the loop is bare, without sound.
+    if (options.mode == BenchOptions::firstFrame)
+        startMusic("soundtrack.mp3");
 
     // The picture the show opens with.
     const GLuint shown = textures[2];

@@ -7,13 +7,13 @@ cd "$(dirname "$0")/.."
 root="$PWD"
 out="$root/build/bench"
 bin="$root/build/bench"
-# Audio probe runs; the pairs below take fewer rounds, the slower they are.
+# Audio probe and frame-rate rounds, and the memory's; the slower pairs below take fewer.
 rounds=5
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 missing=()
-for package in hyperfine gnuplot-nox time jq xvfb xauth ffmpeg; do
+for package in hyperfine gnuplot-nox time jq xvfb xauth xdotool ffmpeg; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
         missing+=("$package")
 done
@@ -91,15 +91,18 @@ alternate_hyperfine() {
     done
 }
 
+# The two sides in the order of the given round: the show first in odd rounds.
+sides_of_round() {
+    if [ $(($1 % 2)) -eq 1 ]; then echo show reference; else echo reference show; fi
+}
+
 # Runs the two sides in turn, each printing its frames per second of wall time and of its own
 # processor time on standard error.
 alternate_frame_rate() {
     local name=$1 display=$2
     shift 2
-    for round in $(seq 3); do
-        local order=(show reference)
-        [ $((round % 2)) -eq 0 ] && order=(reference show)
-        for side in "${order[@]}"; do
+    for round in $(seq "$rounds"); do
+        for side in $(sides_of_round "$round"); do
             DISPLAY=$display "$bin/bench_$side" "$@" --frame-rate 0.5,2 2>"$runs/rate" >/dev/null
             awk '/^frames-per-second/ { print $2 }' "$runs/rate" >>"$runs/$name.$side"
             awk '/^frames-per-cpu-second/ { print $2 }' "$runs/rate" >>"$runs/cpu-$name.$side"
@@ -107,11 +110,29 @@ alternate_frame_rate() {
     done
 }
 
-echo "Start-up and memory up to the first frame (640x480 windowed)..."
+# Runs a command that opens the setup dialog, and answers the dialog as a viewer would: once it is
+# on screen, the keyboard is given to it and Return pressed. Both sides' dialogs have one title.
+answer_setup() {
+    "$@" &
+    local pid=$! window
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Setup Dialog$' | head -1)
+    [ -n "$window" ] && xdotool windowfocus --sync "$window" key Return
+    wait "$pid"
+}
+
+echo "Start-up up to the first frame (640x480 windowed)..."
 export DISPLAY=$display640
-alternate_hyperfine startup 1 4 0 2 \
-    "/usr/bin/time -f %M -a -o $runs/memory.show $bin/bench_show --first-frame" \
-    "/usr/bin/time -f %M -a -o $runs/memory.reference $bin/bench_reference --first-frame"
+alternate_hyperfine startup 1 4 0 2 "$bin/bench_show --first-frame" \
+    "$bin/bench_reference --first-frame"
+
+# With the setup dialog on both sides, as the program starts: GTK's pages count on both.
+echo "Memory up to the first frame, setup dialog answered (640x480 windowed)..."
+for round in $(seq "$rounds"); do
+    for side in $(sides_of_round "$round"); do
+        answer_setup /usr/bin/time -f %M -a -o "$runs/memory.$side" "$bin/bench_$side" \
+            --setup-dialog --first-frame >/dev/null
+    done
+done
 
 echo "Frame rates..."
 alternate_frame_rate windowed-640x480 "$display640" --size 640x480
@@ -174,7 +195,12 @@ plot "$runs/frame-times.txt" using 1:2 with points pt 7 ps 0.3 lc rgb "#3060c0" 
 EOF
 
 # The table.
-row() { printf '| %-26s | %12s | %12s | %8s | %-22s | %-4s |\n' "$@"; }
+# The last column, the spread, is the lowest and highest run of each side ("-": a single run).
+row() { printf '| %-34s | %12s | %12s | %8s | %-22s | %-4s | %-27s |\n' "${@:1:6}" "${7:--}"; }
+spread() { # file, unit scale
+    sort -g "$1" | awk -v s="$2" 'NR == 1 { low = $1 } { high = $1 }
+        END { printf "%.4g-%.4g", low * s, high * s }'
+}
 verdict() { awk -v v="$1" -v g="$2" "BEGIN { print (v $3 g) ? \"yes\" : \"NO\" }"; }
 ratio_row() { # name, unit scale, goal operator, goal value, label
     local name=$1 scale=$2 op=$3 goal=$4 label=$5
@@ -184,11 +210,12 @@ ratio_row() { # name, unit scale, goal operator, goal value, label
     ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.3f", a / b }')
     row "$label" "$(awk -v v="$ours" -v s="$scale" 'BEGIN { printf "%.4g", v * s }')" \
         "$(awk -v v="$theirs" -v s="$scale" 'BEGIN { printf "%.4g", v * s }')" "$ratio" \
-        "ratio $op $goal" "$(verdict "$ratio" "$goal" "$op")"
+        "ratio $op $goal" "$(verdict "$ratio" "$goal" "$op")" \
+        "$(spread "$runs/$name.show" "$scale") / $(spread "$runs/$name.reference" "$scale")"
 }
 echo
-row "benchmark (medians)" "Pelvaro" "reference" "ratio" "goal" "met"
-row "---" "---" "---" "---" "---" "---"
+row "benchmark (medians)" "Pelvaro" "reference" "ratio" "goal" "met" "spread: Pelvaro / reference"
+row "---" "---" "---" "---" "---" "---" "---"
 ratio_row startup 1000 "<=" 1.10 "start-up to first frame ms"
 for mode in windowed-640x480 fullscreen-640x480 windowed-1280x1024 fullscreen-1280x1024; do
     ratio_row "$mode" 1 ">=" 0.95 "fps $mode"
@@ -210,14 +237,17 @@ row "whole capture 640x480@60 s" "$(printf %.1f "$realtime")" "132 (show)" \
     "$(verdict "$realtime" 132 "<")"
 memory_show=$(median "$runs/memory.show")
 memory_reference=$(median "$runs/memory.reference")
-memory_extra=$(awk -v a="$memory_show" -v b="$memory_reference" 'BEGIN { printf "%.2f", (a - b) / 1024 }')
+memory_extra=$(awk -v a="$memory_show" -v b="$memory_reference" 'BEGIN { printf "%+.2f", (a - b) / 1024 }')
 row "peak RSS to first frame MiB" "$(awk -v v="$memory_show" 'BEGIN { printf "%.1f", v / 1024 }')" \
-    "$(awk -v v="$memory_reference" 'BEGIN { printf "%.1f", v / 1024 }')" "+$memory_extra" \
-    "at most +5 MiB" "$(verdict "$memory_extra" 5 "<=")"
+    "$(awk -v v="$memory_reference" 'BEGIN { printf "%.1f", v / 1024 }')" "$memory_extra" \
+    "at most +5 MiB" "$(verdict "$memory_extra" 5 "<=")" \
+    "$(spread "$runs/memory.show" 0.0009765625) / $(spread "$runs/memory.reference" 0.0009765625)"
 audio_delay=$(median "$runs/audio-delay")
 audio_buffer=$(median "$runs/audio-buffer")
-row "audio delay ms" "$audio_delay" "-" "-" "<= 23 ms" "$(verdict "$audio_delay" 23 "<=")"
-row "audio device buffer ms" "$audio_buffer" "-" "-" "<= 23 ms" "$(verdict "$audio_buffer" 23 "<=")"
+row "audio delay ms" "$audio_delay" "-" "-" "<= 23 ms" "$(verdict "$audio_delay" 23 "<=")" \
+    "$(spread "$runs/audio-delay" 1)"
+row "audio device buffer ms" "$audio_buffer" "-" "-" "<= 23 ms" "$(verdict "$audio_buffer" 23 "<=")" \
+    "$(spread "$runs/audio-buffer" 1)"
 row "frame time median ms" "$frame_median" "-" "-" "($frame_count frames)" ""
 row "frame time p99 ms" "$frame_p99" "-" "-" "" ""
 row "longest frame after first ms" "$frame_longest" "-" "-" "" ""

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         return 2;
     demoSystem = new DemoSystem(uint32_t(options.width), uint32_t(options.height), 32, 16,
                                 options.fullscreen ? 1 : 0, "Pelvaro, fast-intro", "");
-    demoSystem->showSetupDialog = 0;
+    demoSystem->showSetupDialog = options.setupDialog ? 1 : 0;
     demoSystem->initCallback = [](const char* title) {
         showStart(title);
         showStarted();

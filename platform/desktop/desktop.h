@@ -28,6 +28,8 @@ HWND windowForId(unsigned id);
 Window topXWindow();
 // Gives the keyboard back to the newest visible window of ours, as after a box.
 void focusTopWindow();
+// Hands X the titles set since it last got one, once their time has come.
+void sendWaitingTitles();
 
 // The GTK window takes the keyboard whenever it comes on screen, as a window the viewer must
 // answer.

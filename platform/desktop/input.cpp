@@ -85,6 +85,7 @@ namespace backend {
 void pumpEvents() {
     if (desktop::pumpDialog(false) || !desktop::videoReady())
         return;
+    desktop::sendWaitingTitles();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)

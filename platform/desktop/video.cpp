@@ -14,6 +14,8 @@
 struct backend::NativeWindow {
     HWND window;
     SDL_Window* sdl = nullptr;
+    Uint64 titleSentAt = 0; // SDL's milliseconds
+    bool titleWaiting = false;
 };
 
 struct backend::NativeContext {
@@ -23,6 +25,18 @@ struct backend::NativeContext {
 namespace {
 
 std::vector<backend::NativeWindow*> windows;
+
+// Each title costs X, and any window manager, a round of work, and a loop may set one a frame:
+// X gets at most one a tenth of a second, always the newest.
+constexpr Uint64 titleIntervalMs = 100;
+
+void sendTitleWhenDue(backend::NativeWindow* native) {
+    if (!native->titleWaiting || SDL_GetTicks64() - native->titleSentAt < titleIntervalMs)
+        return;
+    SDL_SetWindowTitle(native->sdl, native->window->title.c_str());
+    native->titleSentAt = SDL_GetTicks64();
+    native->titleWaiting = false;
+}
 
 Uint32 windowFlags(const HWND__& window) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -50,6 +64,9 @@ bool realise(backend::NativeWindow* native, Uint32 flags) {
         std::fprintf(stderr, "pelvaro: cannot make a window: %s\n", SDL_GetError());
         return false;
     }
+    // The window is made with the newest title.
+    native->titleSentAt = SDL_GetTicks64();
+    native->titleWaiting = false;
     if (window.visible)
         backend::showWindow(native, true);
     return true;
@@ -128,6 +145,11 @@ void focusTopWindow() {
         takeKeyboard(top);
 }
 
+void sendWaitingTitles() {
+    for (backend::NativeWindow* native : windows)
+        sendTitleWhenDue(native);
+}
+
 } // namespace desktop
 
 namespace backend {
@@ -157,9 +179,11 @@ void showWindow(NativeWindow* window, bool visible) {
     takeKeyboard(window->sdl);
 }
 
-void setWindowTitle(NativeWindow* window, const char* title) {
-    if (window->sdl != nullptr)
-        SDL_SetWindowTitle(window->sdl, title);
+void setWindowTitle(NativeWindow* window, const char*) {
+    if (window->sdl == nullptr)
+        return;
+    window->titleWaiting = true;
+    sendTitleWhenDue(window);
 }
 
 bool acquireDrawable(NativeWindow*) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <csignal>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -183,6 +185,42 @@ TEST_F(OnXvfb, MessageBoxesShowAndGiveTheButtonPressed) {
     const std::optional<int> status = probe.wait();
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+// A loop may set its window's title every frame; X needs only the newest, and not that often.
+TEST_F(OnXvfb, TitlesReachXAtMostTenTimesASecondTheNewestLast) {
+    // The layer finds its display as any X program does.
+    setenv("DISPLAY", display().c_str(), 1);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "titles";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    HWND window = CreateWindowExA(0, "titles", "first", WS_BORDER | WS_SYSMENU | WS_VISIBLE, 0, 0,
+                                  100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    XConnection x(display());
+    const auto pumped = [&](const char* title) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        return x.findWindow(title);
+    };
+    XWindow shown = 0;
+    ASSERT_TRUE(eventually([&] { return (shown = pumped("first")) != 0; }));
+    x.watchTitle(shown);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 1; frame <= 1000; ++frame) {
+        SetWindowTextA(window, ("frame " + std::to_string(frame)).c_str());
+        pumped("");
+    }
+    EXPECT_TRUE(eventually([&] { return pumped("frame 1000") == shown; }));
+    const auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start) /
+                        std::chrono::milliseconds(100);
+    EXPECT_LE(x.titlesSet(), tenths + 1);
+    DestroyWindow(window);
 }
 
 // Without any display: DISPLAY unset, or naming a server that is not there.

@@ -1,6 +1,7 @@
 #include "tests/platform/desktop/x_screen.h"
 #include "tests/platform/desktop/processes.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -123,6 +124,20 @@ int XConnection::windowsMapped() {
     while (XCheckTypedEvent(display, MapNotify, &event))
         ++maps;
     return maps;
+}
+
+void XConnection::watchTitle(XWindow window) {
+    XSelectInput(display, window, PropertyChangeMask);
+    XSync(display, True);
+}
+
+int XConnection::titlesSet() {
+    XSync(display, False);
+    XEvent event;
+    while (XCheckTypedEvent(display, PropertyNotify, &event))
+        if (event.xproperty.atom == XA_WM_NAME)
+            ++titles;
+    return titles;
 }
 
 std::optional<std::string> screenSize(const std::string& display) {

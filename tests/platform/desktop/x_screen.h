@@ -45,10 +45,14 @@ public:
     // Top-level windows mapped since watchMaps was called.
     void watchMaps();
     int windowsMapped();
+    // Times the window's title (WM_NAME) was set since watchTitle was called.
+    void watchTitle(XWindow window);
+    int titlesSet();
 
 private:
     _XDisplay* display = nullptr;
     int maps = 0;
+    int titles = 0;
 };
 
 // The screen's size as xrandr reports it, as "WIDTHxHEIGHT", or nothing.
