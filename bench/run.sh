@@ -149,28 +149,25 @@ done
 
 # The whole show at one frame a second, the capture's slowest rate: every window of the timeline,
 # not just its first picture.
-echo "Capture..."
+# The whole show captured at 1440x1080 and 60 frames a second, against the encoder alone fed the
+# same frames: those the first capture stored, decoded, at their own frame numbers.
+echo "Capture of the whole show at 1440x1080 and 60 fps, and the encoder alone..."
 ffmpeg -v error -y -i soundtrack.mp3 -f s16le -ac 2 -ar 44100 "$runs/sound.s16"
-for size in 640x480 1440x1080; do
-    rate=1
-    echo $((132 * rate + 2)) >"$runs/frames-$size"
-    grab="$capture --data . --size $size --fps $rate --out $runs/capture.mp4"
-    encode="$bin/bench_encode_reference $runs/frames.bgra $runs/sound.s16 $size $rate $runs/reference.mp4"
-    # The first capture's timing counts; its frames, decoded, are what the encoder alone is given.
-    hyperfine -N -r 1 --export-json "$runs/capture-$size-1.json" "$grab" >/dev/null
-    jq -r '.results[0].times[]' "$runs/capture-$size-1.json" >>"$runs/capture-$size.show"
-    ffmpeg -v quiet -y -i "$runs/capture.mp4" -fps_mode passthrough -f rawvideo -pix_fmt bgra \
-        "$runs/frames.bgra"
-    alternate_hyperfine "capture-$size" 2 3 0 1 "$grab" "$encode"
-    rm -f "$runs/frames.bgra"
-done
-
-# Real time: the whole show captured at 60 frames a second, against the show's own 132 seconds.
-echo "Capture in real time..."
-hyperfine -N -r 1 --export-json "$runs/realtime.json" \
-    "$capture --data . --size 640x480 --fps 60 --out $runs/realtime.mp4" >/dev/null
-jq -r '.results[0].times[]' "$runs/realtime.json" >"$runs/realtime"
-rm -f "$runs/realtime.mp4"
+grab="/usr/bin/time -f %M -a -o $runs/capture-memory $capture --data . --size 1440x1080 --fps 60 \
+--out $runs/capture.mp4"
+encode="$bin/bench_encode_reference $runs/frames.bgra $runs/stored.txt $runs/sound.s16 1440x1080 60 \
+$runs/reference.mp4"
+hyperfine -N -r 1 --export-json "$runs/capture-1.json" "$grab" >/dev/null
+jq -r '.results[0].times[]' "$runs/capture-1.json" >>"$runs/capture.show"
+ffmpeg -v quiet -y -i "$runs/capture.mp4" -fps_mode passthrough -f rawvideo -pix_fmt bgra \
+    "$runs/frames.bgra"
+time_base=$(ffprobe -v error -select_streams v:0 -show_entries stream=time_base -of csv=p=0 \
+    "$runs/capture.mp4")
+ffprobe -v error -select_streams v:0 -show_entries packet=pts -of csv=p=0 "$runs/capture.mp4" |
+    awk -v tb="$time_base" 'BEGIN { split(tb, t, "/") } NF { printf "%d\n", $1 * 60 * t[1] / t[2] + 0.5 }' |
+    sort -n >"$runs/stored.txt"
+alternate_hyperfine capture 2 3 0 1 "$grab" "$encode"
+rm -f "$runs/frames.bgra"
 
 echo "Frame times of the whole show (640x480 windowed, 132 s)..."
 DISPLAY=$display640 "$bin/bench_show" --frame-times "$runs/frame-times.txt" >/dev/null
@@ -223,18 +220,17 @@ done
 for mode in windowed-640x480 fullscreen-640x480 windowed-1280x1024 fullscreen-1280x1024; do
     ratio_row "cpu-$mode" 1 ">=" 0.95 "fps per CPU s $mode"
 done
-for size in 640x480 1440x1080; do
-    for side in show reference; do
-        awk -v f="$(cat "$runs/frames-$size")" '{ print f / $1 }' "$runs/capture-$size.$side" \
-            >"$runs/capture-fps-$size.$side"
-    done
-    # Frames per second, so a ratio of at least 1/1.3 of the encoder's rate is the goal.
-    ratio_row "capture-fps-$size" 1 ">=" 0.769 "capture fps $size"
-done
-realtime=$(median "$runs/realtime")
-row "whole capture 640x480@60 s" "$(printf %.1f "$realtime")" "132 (show)" \
-    "$(awk -v a="$realtime" 'BEGIN { printf "%.3f", a / 132 }')" "ratio < 1 (real time)" \
-    "$(verdict "$realtime" 132 "<")"
+capture_seconds=$(median "$runs/capture.show")
+row "whole capture 1440x1080@60 s" "$(printf %.1f "$capture_seconds")" "66 (half show)" \
+    "$(awk -v a="$capture_seconds" 'BEGIN { printf "%.3f", a / 132 }')" "<= 66 s" \
+    "$(verdict "$capture_seconds" 66 "<=")" "$(spread "$runs/capture.show" 1)"
+ratio_row capture 1 "<=" 1.10 "capture s vs encoder alone s"
+capture_memory=$(median "$runs/capture-memory")
+row "capture peak RSS MiB" "$(awk -v v="$capture_memory" 'BEGIN { printf "%.1f", v / 1024 }')" "-" \
+    "-" "< 300 MB (286 MiB)" "$(verdict "$capture_memory" $((300000000 / 1024)) "<")" \
+    "$(spread "$runs/capture-memory" 0.0009765625)"
+row "frames stored of the capture's" "$(wc -l <"$runs/stored.txt")" "-" "-" \
+    "($(tail -1 "$runs/stored.txt" | awk '{ print $1 + 1 }') frames)" ""
 memory_show=$(median "$runs/memory.show")
 memory_reference=$(median "$runs/memory.reference")
 memory_extra=$(awk -v a="$memory_show" -v b="$memory_reference" 'BEGIN { printf "%+.2f", (a - b) / 1024 }')
