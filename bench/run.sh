@@ -147,8 +147,6 @@ for round in $(seq "$rounds"); do
     awk '/^audio-buffer-ms/ { print $2 }' "$runs/audio" >>"$runs/audio-buffer"
 done
 
-# The whole show at one frame a second, the capture's slowest rate: every window of the timeline,
-# not just its first picture.
 # The whole show captured at 1440x1080 and 60 frames a second, against the encoder alone fed the
 # same frames: those the first capture stored, decoded, at their own frame numbers.
 echo "Capture of the whole show at 1440x1080 and 60 fps, and the encoder alone..."
