@@ -1,0 +1,22 @@
+// The page's program: main() calls WinMain, and the page learns how the run ended, for a page
+// does not end with its program.
+#include "platform/win32.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+
+namespace {
+
+EM_JS(void, runEnded, (int result), { Pelvaro.ended(result); });
+
+} // namespace
+
+int main() {
+    // The system never consults its command line: it always gets an empty one.
+    char commandLine[] = "";
+    const int result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
+    std::fflush(stdout);
+    runEnded(result);
+    return result;
+}

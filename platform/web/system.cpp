@@ -1,0 +1,30 @@
+// The clocks, read from the page's clock in milliseconds so that a test can stand another in its
+// place, and the call trace that this backend does not keep.
+#include "platform/core/backend.h"
+
+#include <emscripten.h>
+
+namespace {
+
+EM_JS(double, pageClock, (), { return Pelvaro.clock(); });
+
+} // namespace
+
+namespace backend {
+
+int64_t counterFrequency() {
+    return 1000000;
+}
+
+int64_t counter() {
+    return static_cast<int64_t>(pageClock() * 1000.0);
+}
+
+// Milliseconds of a steady clock, wrapping at 2^32 as the platform's does.
+uint32_t milliseconds() {
+    return static_cast<uint32_t>(static_cast<uint64_t>(pageClock()));
+}
+
+void noteCall(const char*) {}
+
+} // namespace backend

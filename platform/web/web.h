@@ -1,0 +1,18 @@
+// What the web backend's parts share. The page's scripts (page/) keep the browser's side: the
+// canvas, the dialog and box elements, the input queue and the audio context, all under the page's
+// `Pelvaro` object.
+#pragma once
+
+#include "platform/core/records.h"
+
+namespace web {
+
+// The newest open dialog's window, or null: it takes the keyboard while it is open.
+HWND dialogWindow();
+// The control at this place in the dialog the page knows by this number, or null.
+HWND dialogControl(int dialog, int place);
+
+// The trace and the decoder's lines go to the console in whole runs, not a line a frame.
+void flushOutput();
+
+} // namespace web
