@@ -72,9 +72,11 @@ Pelvaro.dialogs = (() => {
       return picture(item.bitmap);
     if (item.kind === 'group') {
       const group = document.createElement('fieldset');
-      const legend = document.createElement('legend');
-      legend.textContent = item.caption;
-      group.append(legend);
+      if (item.caption !== '') {
+        const legend = document.createElement('legend');
+        legend.textContent = item.caption;
+        group.append(legend);
+      }
       return group;
     }
     const text = document.createElement('span');

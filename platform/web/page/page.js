@@ -61,7 +61,7 @@ document.getElementById('again').addEventListener('click', () => location.reload
 var Module = {
   canvas: document.getElementById('canvas'),
   print: (text) => console.log(text),
-  printErr: (text) => console.error(text),
+  printErr: (text) => console.warn(text),
   preRun: [() => {
     Module.addRunDependency('show files');
     Pelvaro.loadShow().finally(() => Module.removeRunDependency('show files'));
