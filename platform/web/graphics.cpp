@@ -29,7 +29,7 @@ EM_JS(void, showCanvas, (int width, int height, int visible), {
     Pelvaro.display.showCanvas(width, height, visible !== 0);
 });
 EM_JS(void, setPageTitle, (const char* title), { document.title = UTF8ToString(title); });
-EM_JS(void, clampTexturesOfAnySize, (), { Pelvaro.display.clampTexturesOfAnySize(GLctx); });
+EM_JS(void, fillWebGLGaps, (), { Pelvaro.display.fillWebGLGaps(GLctx); });
 EM_ASYNC_JS(void, nextFrame, (), { await Pelvaro.display.nextFrame(); });
 EM_JS(void, enterFullscreen, (), { Pelvaro.display.enterFullscreen(); });
 EM_JS(void, leaveFullscreen, (), { Pelvaro.display.leaveFullscreen(); });
@@ -119,7 +119,7 @@ bool makeCurrent(NativeWindow* window, NativeContext* context) {
         return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (!eglMakeCurrent(display, window->surface, window->surface, context->context))
         return false;
-    clampTexturesOfAnySize();
+    fillWebGLGaps();
     return true;
 }
 

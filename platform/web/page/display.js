@@ -47,12 +47,19 @@ Pelvaro.display = (() => {
     showCursor(visible) {
       Pelvaro.stage.classList.toggle('no-cursor', !visible);
     },
-    // WebGL 1 draws a texture whose sides are not both powers of two as black unless it is
-    // clamped to its edge and not mipmapped; OpenGL draws it, so such a texture is kept so.
-    clampTexturesOfAnySize(gl) {
-      if (gl.pelvaroClamping)
+    // Where WebGL 1 refuses what OpenGL takes. A texture whose sides are not both powers of two
+    // draws black unless it is clamped to its edge and not mipmapped, so such a texture is kept
+    // so. Hints are advice in OpenGL, and WebGL knows only the mipmap one; the rest are dropped
+    // rather than raise an error.
+    fillWebGLGaps(gl) {
+      if (gl.pelvaroGapsFilled)
         return;
-      gl.pelvaroClamping = true;
+      gl.pelvaroGapsFilled = true;
+      const hint = gl.hint.bind(gl);
+      gl.hint = (target, mode) => {
+        if (target === gl.GENERATE_MIPMAP_HINT)
+          hint(target, mode);
+      };
       const anySize = new WeakSet();
       const upload = gl.texImage2D.bind(gl);
       const setParameter = gl.texParameteri.bind(gl);
