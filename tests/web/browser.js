@@ -17,10 +17,10 @@ const quietFlags = [
 // --use-gl=swiftshader gives no WebGL in this chromium; ANGLE's SwiftShader back end does.
 const webglFlags = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 
-function timeout(ms, message) {
+function deadline(ms) {
     let timer;
     const promise = new Promise((_, reject) => {
-        timer = setTimeout(() => reject(new Error(message)), ms);
+        timer = setTimeout(() => reject(new Error(`${ms} ms passed`)), ms);
     });
     return { promise, cancel: () => clearTimeout(timer) };
 }
@@ -42,8 +42,8 @@ async function launch() {
         else child.once('exit', resolve);
     });
     async function close() {
-        // A browser that crashed or hung can leave close() waiting on a dead connection.
-        const limit = timeout(3000, 'chromium did not close');
+        // A hung chromium never answers close(), and would keep its profile busy.
+        const limit = deadline(3000);
         await Promise.race([browser.close(), limit.promise]).catch(() => child.kill('SIGKILL'));
         limit.cancel();
         await exited;
@@ -85,7 +85,7 @@ async function openPage(browser, url, { viewport } = {}) {
             onMessage = (entry) => accepts(entry) && resolve(entry);
             arrivals.on('message', onMessage);
         });
-        const limit = timeout(timeoutMs, '');
+        const limit = deadline(timeoutMs);
         try {
             return await Promise.race([arrived, limit.promise]);
         } catch {

@@ -26,6 +26,7 @@ function write(folder, name, text) {
 write(pageDir, 'index.html', fs.readFileSync(path.join(__dirname, 'fixture_page.html')));
 write(pageDir, 'both.txt', 'from the page');
 write(pageDir, 'page-only.txt', 'page only');
+write(pageDir, 'two words.txt', 'decoded');
 write(dataDir, 'both.txt', 'from the data');
 write(dataDir, 'data-only.txt', 'data only');
 write(root, 'secret.txt', secret);
@@ -50,11 +51,12 @@ describe('serve-web.js', () => {
     before(async () => { server = await serveWeb.start({ pageDir, dataDir }); });
     after(() => server.close());
 
-    it('serves index.html for / and looks in the data folder before the page folder', async () => {
+    it('serves index.html for /, decoded paths, and data files ahead of page files', async () => {
         assert.match((await get(server.url, '/')).body, /Browser test fixture/);
         assert.equal((await get(server.url, '/both.txt')).body, 'from the data');
         assert.equal((await get(server.url, '/page-only.txt')).body, 'page only');
         assert.equal((await get(server.url, '/data-only.txt')).body, 'data only');
+        assert.equal((await get(server.url, '/two%20words.txt')).body, 'decoded');
         assert.equal((await get(server.url, '/gfx/pic00.png?cache=1')).status, 200);
     });
 
