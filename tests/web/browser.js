@@ -1,0 +1,106 @@
+// Debian's chromium, headless with WebGL on SwiftShader, driven by puppeteer-core.
+'use strict';
+const EventEmitter = require('events');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+// Without these chromium keeps trying to reach Google's services, which this machine cannot.
+const quietFlags = [
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+    '--disable-quic',
+];
+// --use-gl=swiftshader gives no WebGL in this chromium; ANGLE's SwiftShader back end does.
+const webglFlags = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+
+function deadline(ms) {
+    let timer;
+    const promise = new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error(`${ms} ms passed`)), ms);
+    });
+    return { promise, cancel: () => clearTimeout(timer) };
+}
+
+async function launch() {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pelvaro-chromium-'));
+    const browser = await puppeteer.launch({
+        executablePath: '/usr/bin/chromium',
+        headless: true,
+        userDataDir: profile,
+        args: [...quietFlags, ...webglFlags, ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
+    }).catch((error) => {
+        fs.rmSync(profile, { recursive: true, force: true });
+        throw error;
+    });
+    const child = browser.process();
+    const exited = new Promise((resolve) => {
+        if (child.exitCode !== null || child.signalCode !== null) resolve();
+        else child.once('exit', resolve);
+    });
+    async function close() {
+        // A hung chromium never answers close(), and would keep its profile busy.
+        const limit = deadline(3000);
+        await Promise.race([browser.close(), limit.promise]).catch(() => child.kill('SIGKILL'));
+        limit.cancel();
+        await exited;
+        fs.rmSync(profile, { recursive: true, force: true });
+    }
+    return { browser, close };
+}
+
+function matcher(expected) {
+    return expected instanceof RegExp ? (message) => expected.test(message.text) : expected;
+}
+
+function listed(items) {
+    return items.length ? items.map((item) => `\n  ${item}`).join('') : ' none';
+}
+
+// Opens url in a new tab whose console messages ({type, text}) and uncaught errors are kept in
+// order from before the page's first script runs.
+async function openPage(browser, url, { viewport } = {}) {
+    const page = await browser.newPage();
+    const consoleMessages = [];
+    const pageErrors = [];
+    const arrivals = new EventEmitter();
+    page.on('console', (message) => {
+        const entry = { type: message.type(), text: message.text() };
+        consoleMessages.push(entry);
+        arrivals.emit('message', entry);
+    });
+    page.on('pageerror', (error) => pageErrors.push(error.message));
+
+    // Resolves with the first message, already kept or still to come, that expected (a RegExp
+    // on the text, or a predicate on {type, text}) accepts.
+    async function waitForConsole(expected, timeoutMs) {
+        const accepts = matcher(expected);
+        const kept = consoleMessages.find(accepts);
+        if (kept) return kept;
+        let onMessage;
+        const arrived = new Promise((resolve) => {
+            onMessage = (entry) => accepts(entry) && resolve(entry);
+            arrivals.on('message', onMessage);
+        });
+        const limit = deadline(timeoutMs);
+        try {
+            return await Promise.race([arrived, limit.promise]);
+        } catch {
+            const seen = consoleMessages.map(({ type, text }) => `${type}: ${text}`);
+            throw new Error(`no console message matched ${expected} within ${timeoutMs} ms;` +
+                ` messages:${listed(seen)}\npage errors:${listed(pageErrors)}`);
+        } finally {
+            limit.cancel();
+            arrivals.off('message', onMessage);
+        }
+    }
+
+    if (viewport) await page.setViewport(viewport);
+    await page.goto(url);
+    return { page, consoleMessages, pageErrors, waitForConsole };
+}
+
+module.exports = { launch, openPage };
