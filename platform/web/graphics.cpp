@@ -23,10 +23,15 @@ EGLDisplay display = EGL_NO_DISPLAY;
 EGLConfig config = nullptr;
 // WebGL gives a page one drawing context; so does this backend.
 bool contextMade = false;
-double lastFlushMs = 0;
 
 EM_JS(void, showCanvas, (int width, int height, int visible), {
     Pelvaro.display.showCanvas(width, height, visible !== 0);
+});
+// The browser's terminal prints a line at its line break; the trace has none.
+EM_JS(void, flushTerminal, (), {
+    const stream = FS.getStream(1);
+    if (stream && stream.tty)
+        stream.tty.ops.flush(stream.tty);
 });
 EM_JS(void, setPageTitle, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, fillWebGLGaps, (), { Pelvaro.display.fillWebGLGaps(GLctx); });
@@ -51,7 +56,7 @@ namespace web {
 
 void flushOutput() {
     std::fflush(stdout);
-    lastFlushMs = emscripten_get_now();
+    flushTerminal();
 }
 
 } // namespace web
@@ -130,8 +135,8 @@ void deleteContext(NativeContext* context) {
 }
 
 void swapBuffers(NativeWindow*) {
-    if (emscripten_get_now() - lastFlushMs >= 250)
-        web::flushOutput();
+    // A frame's label is one console message.
+    web::flushOutput();
     nextFrame();
 }
 

@@ -12,7 +12,7 @@ HWND dialogWindow();
 // The control at this place in the dialog the page knows by this number, or null.
 HWND dialogControl(int dialog, int place);
 
-// The trace and the decoder's lines go to the console in whole runs, not a line a frame.
+// What the program printed goes to the console as one message: the trace has no line breaks.
 void flushOutput();
 
 } // namespace web

@@ -3,161 +3,161 @@
 // into pixels by the dialog font's own metrics as the platform turns them. The page only shows the
 // controls and passes clicks on; the program checks, focuses and answers keys.
 Pelvaro.dialogs = (() => {
-  const open = new Map();
+    const open = new Map();
 
-  // "Microsoft Sans Serif" is not everywhere; Liberation Sans has Arial's metrics.
-  const family = (typeface) => `"${typeface}", "Liberation Sans", Arial, sans-serif`;
+    // "Microsoft Sans Serif" is not everywhere; Liberation Sans has Arial's metrics.
+    const family = (typeface) => `"${typeface}", "Liberation Sans", Arial, sans-serif`;
 
-  // A point size at the platform's 96 pixels per inch, rounded as it rounds a font's height.
-  const fontPixels = (points) => Math.floor((points * 96 + 36) / 72);
+    // A point size at the platform's 96 pixels per inch, rounded as it rounds a font's height.
+    const fontPixels = (points) => Math.floor((points * 96 + 36) / 72);
 
-  // As the platform measures them: the average width of the 52 letters, rounded, and the font's
-  // height.
-  function baseUnits(font) {
-    const context = document.createElement('canvas').getContext('2d');
-    context.font = font;
-    const letters = context.measureText('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz');
-    const width = Math.round(letters.width);
-    return {
-      x: Math.floor((Math.floor(width / 26) + 1) / 2),
-      y: Math.ceil(letters.fontBoundingBoxAscent) + Math.ceil(letters.fontBoundingBoxDescent),
-    };
-  }
-
-  // The caption with the letter after '&' underlined, as the platform always shows it; "&&" is
-  // a plain '&'.
-  function captionNodes(caption) {
-    const nodes = [];
-    let plain = '';
-    for (let i = 0; i < caption.length; ++i) {
-      const marked = caption[i] === '&' && i + 1 < caption.length && caption[i + 1] !== '&';
-      if (caption[i] === '&')
-        ++i;
-      if (i === caption.length)
-        break;
-      if (marked) {
-        nodes.push(document.createTextNode(plain));
-        plain = '';
-        const underlined = document.createElement('u');
-        underlined.textContent = caption[i];
-        nodes.push(underlined);
-      } else {
-        plain += caption[i];
-      }
+    // As the platform measures them: the average width of the 52 letters, rounded, and the font's
+    // height.
+    function baseUnits(font) {
+        const context = document.createElement('canvas').getContext('2d');
+        context.font = font;
+        const letters = context.measureText('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz');
+        const width = Math.round(letters.width);
+        return {
+            x: Math.floor((Math.floor(width / 26) + 1) / 2),
+            y: Math.ceil(letters.fontBoundingBoxAscent) + Math.ceil(letters.fontBoundingBoxDescent),
+        };
     }
-    nodes.push(document.createTextNode(plain));
-    return nodes;
-  }
 
-  function picture(bitmap) {
-    const canvas = document.createElement('canvas');
-    canvas.width = bitmap.width;
-    canvas.height = bitmap.height;
-    if (bitmap.width === 0 || bitmap.height === 0)
-      return canvas;
-    const context = canvas.getContext('2d');
-    const image = context.createImageData(bitmap.width, bitmap.height);
-    for (let pixel = 0; pixel < bitmap.width * bitmap.height; ++pixel) {
-      for (let channel = 0; channel < 3; ++channel)
-        image.data[pixel * 4 + channel] =
-            parseInt(bitmap.rgb.substr((pixel * 3 + channel) * 2, 2), 16);
-      image.data[pixel * 4 + 3] = 255;
-    }
-    context.putImageData(image, 0, 0);
-    return canvas;
-  }
-
-  function control(item) {
-    if (item.kind === 'picture')
-      return picture(item.bitmap);
-    if (item.kind === 'group') {
-      const group = document.createElement('fieldset');
-      if (item.caption !== '') {
-        const legend = document.createElement('legend');
-        legend.textContent = item.caption;
-        group.append(legend);
-      }
-      return group;
-    }
-    const text = document.createElement('span');
-    text.className = 'text';
-    text.append(...captionNodes(item.caption));
-    if (item.kind === 'push' || item.kind === 'default') {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.tabIndex = -1;
-      button.append(text);
-      return button;
-    }
-    const option = document.createElement('div');
-    option.setAttribute('role', item.kind === 'check' ? 'checkbox' : 'radio');
-    option.setAttribute('aria-checked', 'false');
-    const box = document.createElement('span');
-    box.className = 'box';
-    option.append(box, text);
-    return option;
-  }
-
-  return {
-    create(id, layout) {
-      const pixels = fontPixels(layout.pointSize);
-      const font = `${pixels}px ${family(layout.typeface)}`;
-      const units = baseUnits(font);
-      const toX = (dialogUnits) => `${Math.floor((dialogUnits * units.x + 2) / 4)}px`;
-      const toY = (dialogUnits) => `${Math.floor((dialogUnits * units.y + 4) / 8)}px`;
-
-      const frame = document.createElement('div');
-      frame.className = 'window dialog';
-      frame.setAttribute('role', 'dialog');
-      frame.setAttribute('aria-label', layout.caption);
-      frame.style.font = font;
-      const title = document.createElement('div');
-      title.className = 'title-bar';
-      title.textContent = layout.caption;
-      const client = document.createElement('div');
-      client.className = 'client';
-      client.style.width = toX(layout.width);
-      client.style.height = toY(layout.height);
-      const controls = layout.items.map((item, place) => {
-        const element = control(item);
-        element.classList.add(item.kind);
-        element.dataset.place = place;
-        element.style.left = toX(item.x);
-        element.style.top = toY(item.y);
-        if (item.kind !== 'picture') {
-          element.style.width = toX(item.width);
-          element.style.height = toY(item.height);
-          // The program decides what a click does and where the keyboard is.
-          element.addEventListener('mousedown', (event) => event.preventDefault());
-          element.addEventListener('click', () => Pelvaro.input.click(id, place));
+    // The caption with the letter after '&' underlined, as the platform always shows it; "&&" is
+    // a plain '&'.
+    function captionNodes(caption) {
+        const nodes = [];
+        let plain = '';
+        for (let i = 0; i < caption.length; ++i) {
+            const marked = caption[i] === '&' && i + 1 < caption.length && caption[i + 1] !== '&';
+            if (caption[i] === '&')
+                ++i;
+            if (i === caption.length)
+                break;
+            if (marked) {
+                nodes.push(document.createTextNode(plain));
+                plain = '';
+                const underlined = document.createElement('u');
+                underlined.textContent = caption[i];
+                nodes.push(underlined);
+            } else {
+                plain += caption[i];
+            }
         }
-        client.append(element);
-        return element;
-      });
-      frame.append(title, client);
-      const layer = document.createElement('div');
-      layer.className = layout.centred ? 'layer' : 'layer at-origin';
-      layer.hidden = true;
-      layer.append(frame);
-      Pelvaro.stage.append(layer);
-      open.set(id, {layer, controls});
-    },
-    show(id) {
-      open.get(id).layer.hidden = false;
-    },
-    destroy(id) {
-      open.get(id).layer.remove();
-      open.delete(id);
-    },
-    showCheck(id, place, checked) {
-      const element = open.get(id).controls[place];
-      element.classList.toggle('checked', checked);
-      if (element.hasAttribute('aria-checked'))
-        element.setAttribute('aria-checked', String(checked));
-    },
-    showFocus(id, place) {
-      for (const element of open.get(id).controls)
-        element.classList.toggle('focused', element === open.get(id).controls[place]);
-    },
-  };
+        nodes.push(document.createTextNode(plain));
+        return nodes;
+    }
+
+    function picture(bitmap) {
+        const canvas = document.createElement('canvas');
+        canvas.width = bitmap.width;
+        canvas.height = bitmap.height;
+        if (bitmap.width === 0 || bitmap.height === 0)
+            return canvas;
+        const context = canvas.getContext('2d');
+        const image = context.createImageData(bitmap.width, bitmap.height);
+        for (let pixel = 0; pixel < bitmap.width * bitmap.height; ++pixel) {
+            for (let channel = 0; channel < 3; ++channel)
+                image.data[pixel * 4 + channel] =
+                        parseInt(bitmap.rgb.substr((pixel * 3 + channel) * 2, 2), 16);
+            image.data[pixel * 4 + 3] = 255;
+        }
+        context.putImageData(image, 0, 0);
+        return canvas;
+    }
+
+    function control(item) {
+        if (item.kind === 'picture')
+            return picture(item.bitmap);
+        if (item.kind === 'group') {
+            const group = document.createElement('fieldset');
+            if (item.caption !== '') {
+                const legend = document.createElement('legend');
+                legend.textContent = item.caption;
+                group.append(legend);
+            }
+            return group;
+        }
+        const text = document.createElement('span');
+        text.className = 'text';
+        text.append(...captionNodes(item.caption));
+        if (item.kind === 'push' || item.kind === 'default') {
+            const button = document.createElement('button');
+            button.type = 'button';
+            button.tabIndex = -1;
+            button.append(text);
+            return button;
+        }
+        const option = document.createElement('div');
+        option.setAttribute('role', item.kind === 'check' ? 'checkbox' : 'radio');
+        option.setAttribute('aria-checked', 'false');
+        const box = document.createElement('span');
+        box.className = 'box';
+        option.append(box, text);
+        return option;
+    }
+
+    return {
+        create(id, layout) {
+            const pixels = fontPixels(layout.pointSize);
+            const font = `${pixels}px ${family(layout.typeface)}`;
+            const units = baseUnits(font);
+            const toX = (dialogUnits) => `${Math.floor((dialogUnits * units.x + 2) / 4)}px`;
+            const toY = (dialogUnits) => `${Math.floor((dialogUnits * units.y + 4) / 8)}px`;
+
+            const frame = document.createElement('div');
+            frame.className = 'window dialog';
+            frame.setAttribute('role', 'dialog');
+            frame.setAttribute('aria-label', layout.caption);
+            frame.style.font = font;
+            const title = document.createElement('div');
+            title.className = 'title-bar';
+            title.textContent = layout.caption;
+            const client = document.createElement('div');
+            client.className = 'client';
+            client.style.width = toX(layout.width);
+            client.style.height = toY(layout.height);
+            const controls = layout.items.map((item, place) => {
+                const element = control(item);
+                element.classList.add(item.kind);
+                element.dataset.place = place;
+                element.style.left = toX(item.x);
+                element.style.top = toY(item.y);
+                if (item.kind !== 'picture') {
+                    element.style.width = toX(item.width);
+                    element.style.height = toY(item.height);
+                    // The program decides what a click does and where the keyboard is.
+                    element.addEventListener('mousedown', (event) => event.preventDefault());
+                    element.addEventListener('click', () => Pelvaro.input.click(id, place));
+                }
+                client.append(element);
+                return element;
+            });
+            frame.append(title, client);
+            const layer = document.createElement('div');
+            layer.className = layout.centred ? 'layer' : 'layer at-origin';
+            layer.hidden = true;
+            layer.append(frame);
+            Pelvaro.stage.append(layer);
+            open.set(id, {layer, controls});
+        },
+        show(id) {
+            open.get(id).layer.hidden = false;
+        },
+        destroy(id) {
+            open.get(id).layer.remove();
+            open.delete(id);
+        },
+        showCheck(id, place, checked) {
+            const element = open.get(id).controls[place];
+            element.classList.toggle('checked', checked);
+            if (element.hasAttribute('aria-checked'))
+                element.setAttribute('aria-checked', String(checked));
+        },
+        showFocus(id, place) {
+            for (const element of open.get(id).controls)
+                element.classList.toggle('focused', element === open.get(id).controls[place]);
+        },
+    };
 })();

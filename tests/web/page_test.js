@@ -1,0 +1,97 @@
+// The page with 35 pictures of distinct solid colours beside it and no soundtrack: its setup
+// dialog, the box for the missing soundtrack, the pictures the timeline shows in the first
+// seconds, the trace, and the two ways a run ends.
+// Usage: node page_test.js PAGE_DIR OUTPUT_DIR
+'use strict';
+const assert = require('assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { test, before, after } = require('node:test');
+const { writeSolidPictures } = require('./solid_pictures');
+const show = require('./show_page');
+
+const [pageDir, outputDir] = process.argv.slice(2);
+let program;
+let data;
+let colours;
+
+before(() => {
+    program = show.programFolder(pageDir);
+    data = fs.mkdtempSync(path.join(os.tmpdir(), 'pelvaro-solid-'));
+    colours = writeSolidPictures(data);
+    fs.mkdirSync(outputDir, { recursive: true });
+});
+
+after(() => {
+    fs.rmSync(program, { recursive: true, force: true });
+    fs.rmSync(data, { recursive: true, force: true });
+});
+
+function assertColour(actual, expected, what) {
+    const near = actual.every((channel, i) => Math.abs(channel - expected[i]) <= 6);
+    assert.ok(near, `${what}: the centre is ${actual}, not ${expected}`);
+}
+
+test('a run from the setup dialog to Escape', async () => {
+    const session = await show.openShow({ pageDir: program, dataDir: data });
+    const { page, consoleMessages } = session;
+    try {
+        await page.screenshot({ path: path.join(outputDir, 'dialog.png') });
+        const captions = await page.$$eval('.dialog .client > *', (items) =>
+            items.map((item) => item.textContent));
+        assert.deepEqual(captions.filter(Boolean), [
+            'start', 'abort', 'Options', 'Fullscreen', 'Sound', '640x480', '800x600', '1024x768',
+            '1280x1024', '32bpp zbuffer', '32bpp mode', 'about',
+        ]);
+        assert.deepEqual(await page.$$eval('.dialog u', (marks) => marks.map((u) => u.textContent)),
+                         ['s', 'a', 'o']);
+
+        // The dialog has no cancel button: Escape leaves it open.
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => Pelvaro.input.pending === 0);
+        assert.ok(await page.$('.layer:not([hidden]) .dialog'), 'Escape closed the dialog');
+
+        await show.holdClock(page, 5000);
+        await show.probeFrames(page);
+        await page.click('.dialog button.default');
+        await page.waitForSelector('.message-box', { timeout: 30000 });
+        assert.equal(await page.$eval('.message-box .title-bar', (bar) => bar.textContent),
+                     'DUDIZA ZA ZUDOVOV');
+        assert.equal(await page.$eval('.message-box .message', (text) => text.textContent),
+                     'File not found');
+        await page.screenshot({ path: path.join(outputDir, 'message-box.png') });
+        await page.click('.message-box button');
+
+        // The clock stood still from the start click: the show's zero is 5000.
+        for (const [ms, slot] of [[600, 0], [2600, 1], [8000, 3]])
+            assertColour(await show.centreAt(page, 5000 + ms), colours[slot], `at ${ms} ms`);
+        await page.screenshot({ path: path.join(outputDir, 'picture-3.png') });
+
+        assert.match(show.printed(consoleMessages).join(''), /^defaultdefault/);
+        assert.deepEqual(show.webglErrors(consoleMessages), []);
+
+        await page.keyboard.press('Escape');
+        await show.waitForStatus(page, 'The show has ended.', 30000);
+        assert.ok(await page.$eval('#canvas', (canvas) => canvas.hidden));
+        assert.ok(await page.$eval('#again', (button) => !button.hidden));
+    } finally {
+        await session.close();
+    }
+});
+
+test('"&abort" ends the run before any frame', async () => {
+    const session = await show.openShow({ pageDir: program, dataDir: data });
+    const { page } = session;
+    try {
+        const abort = await page.evaluateHandle(() =>
+            [...document.querySelectorAll('.dialog button')].find((b) => b.textContent === 'abort'));
+        await abort.click();
+        await show.waitForStatus(page, 'The show ended before it started.', 30000);
+        assert.equal(await page.evaluate(() => Pelvaro.display.framesShown), 0);
+        assert.ok(await page.$eval('#canvas', (canvas) => canvas.hidden));
+        assert.deepEqual(show.printed(session.consoleMessages), []);
+    } finally {
+        await session.close();
+    }
+});

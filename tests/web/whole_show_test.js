@@ -1,0 +1,82 @@
+// The page with the show's own pictures and soundtrack, played in real time to its end: the
+// distinct labels of its trace, in order, are the Linux program's, and its audio runs.
+// Usage: node whole_show_test.js PAGE_DIR DATA_DIR OUTPUT_DIR LINUX_CAPTURE
+'use strict';
+const assert = require('assert/strict');
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { test } = require('node:test');
+const show = require('./show_page');
+
+const [pageDir, dataDir, outputDir, linuxCapture] = process.argv.slice(2);
+
+// Each label once for each run of it.
+const runs = (labels) => labels.filter((label, i) => i === 0 || label !== labels[i - 1]);
+
+// The Linux program's trace is one unbroken run of labels; it is read back with the labels the
+// page printed, longest first, and any text they do not account for is kept as it stands.
+function linuxLabels(vocabulary) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pelvaro-linux-'));
+    try {
+        const trace = execFileSync(linuxCapture, ['--data', dataDir, '--size', '64x48', '--out',
+                                                  path.join(folder, 'show.mp4')],
+                                   { encoding: 'utf8', maxBuffer: 64 << 20, stdio: ['ignore', 'pipe', 'inherit'] });
+        const known = [...vocabulary].sort((a, b) => b.length - a.length);
+        const labels = [];
+        for (let at = 0; at < trace.length;) {
+            const label = known.find((candidate) => trace.startsWith(candidate, at));
+            const next = label ?? trace.slice(at, at + 1);
+            if (label || labels.length === 0 || known.includes(labels[labels.length - 1]))
+                labels.push(next);
+            else
+                labels[labels.length - 1] += next;
+            at += next.length;
+        }
+        return labels;
+    } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+async function audioNow(page) {
+    return page.evaluate(() => ({
+        state: Pelvaro.audio.context && Pelvaro.audio.context.state,
+        time: Pelvaro.audio.context ? Pelvaro.audio.context.currentTime : 0,
+    }));
+}
+
+test('the whole show in the page, beside the Linux program', { timeout: 400000 }, async () => {
+    assert.ok(linuxCapture, 'no Linux pelvaro-capture to compare with (PELVARO_LINUX_CAPTURE)');
+    assert.ok(fs.existsSync(path.join(dataDir, 'soundtrack.mp3')), `no show data in ${dataDir}`);
+    const session = await show.openShow({ pageDir: show.programFolder(pageDir), dataDir });
+    const { page, consoleMessages, waitForConsole } = session;
+    try {
+        await show.probeFrames(page);
+        await page.click('.dialog button.default');
+        await waitForConsole(/^scene1$/, 60000);
+        const early = await audioNow(page);
+        await waitForConsole(/^scene2$/, 60000);
+        const later = await audioNow(page);
+        assert.equal(early.state, 'running');
+        assert.equal(later.state, 'running');
+        assert.ok(later.time - early.time > 5, `audio time went from ${early.time} to ${later.time} s`);
+        await page.screenshot({ path: path.join(outputDir, 'whole-show-scene2.png') });
+
+        await show.waitForStatus(page, 'The show has ended.', 300000);
+        const frames = await page.evaluate(() => frameTimes);
+        const seconds = (frames[frames.length - 1] - frames[0]) / 1000;
+        console.log(`${frames.length} frames in ${seconds.toFixed(1)} s: ` +
+                    `${(frames.length / seconds).toFixed(1)} frames a second`);
+        assert.ok(seconds > 131.5, `the show ran ${seconds} s`);
+
+        const page_labels = runs(show.printed(consoleMessages));
+        const linux = runs(linuxLabels(new Set(page_labels)));
+        console.log(`labels: ${page_labels.join(' | ')}`);
+        assert.deepEqual(page_labels, linux);
+        assert.deepEqual(show.webglErrors(consoleMessages), []);
+    } finally {
+        await session.close();
+    }
+});
