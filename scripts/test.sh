@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds for Linux and for Windows, and runs every test (the desktop ones
-# under Xvfb and Xorg, the Windows program under Wine, one whole show under valgrind), then the
-# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then a minute of
-# fuzzing for each libFuzzer target.
+# Installs what is missing, builds for Linux, for Windows and for the web, and runs every test (the
+# desktop ones under Xvfb and Xorg, the Windows program under Wine, one whole show under valgrind,
+# the page in headless chromium), then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a minute of fuzzing for each libFuzzer target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,6 +11,11 @@ scripts/build-windows.sh
 cmake --preset default -DPELVARO_WINDOWS_PROGRAM="$PWD/build-windows/show/pelvaro.exe" >/dev/null
 scripts/build.sh
 ctest --preset default -j "$(nproc)"
+# The page, with the show's data the default build made, its trace compared with the Linux one's.
+scripts/build-web.sh
+cmake --preset web -DPELVARO_LINUX_CAPTURE="$PWD/build/capture/pelvaro-capture" >/dev/null
+scripts/web-test-deps.sh build-web/npm
+ctest --preset web -j "$(nproc)"
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$(nproc)"
 ctest --preset debug -j "$(nproc)"
