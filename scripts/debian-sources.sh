@@ -62,10 +62,14 @@ apt_options=(
     -o "APT::Sandbox::User=$(id -un)"
 )
 
-# The Debian revisions of an upstream version, newest first.
+# The Debian revisions of an upstream version, newest first, each with its epoch if it has one.
 debian_versions() {
     apt-cache "${apt_options[@]}" showsrc --only-source "$1" |
-        awk -v upstream="$2-" '$1 == "Version:" && index($2, upstream) == 1 { print $2 }' | sort -Vru
+        awk -v upstream="$2-" '$1 == "Version:" {
+            version = $2
+            sub(/^[0-9]+:/, "", version)
+            if (index(version, upstream) == 1) print $2
+        }' | sort -Vru
 }
 
 # A mirror may lack a file that another suite's copy or an older revision still has, so each
@@ -92,15 +96,19 @@ fetch() {
     exit 1
 }
 
-# Configures a CMake project <source> in <build> for the target as a static Release build, then
-# builds and installs it.
-cmake_install() {
+# Configures a CMake project <source> in <build> for the target, as a static Release build.
+cmake_configure() {
     local source=$1 build=$2
     shift 2
     quiet "${configure[@]}" -S "$source" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF "$@"
-    quiet cmake --build "$build" -j "$jobs"
-    quiet cmake --install "$build"
+}
+
+# Configures, builds and installs a CMake project: arguments as cmake_configure's.
+cmake_install() {
+    cmake_configure "$@"
+    quiet cmake --build "$2" -j "$jobs"
+    quiet cmake --install "$2"
 }
 
 # Fetches and builds each missing library, announced as built for $1, stamping each one done.
