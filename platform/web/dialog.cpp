@@ -18,14 +18,12 @@ namespace {
 // The newest last: a dialog's procedure may open another.
 std::vector<backend::NativeDialog*> openDialogs;
 
-EM_JS(void, createPageDialog, (int id, const char* layout), {
-    Pelvaro.dialogs.create(id, JSON.parse(UTF8ToString(layout)));
-});
+EM_JS(void, createPageDialog, (int id, const char* layout),
+      { Pelvaro.dialogs.create(id, JSON.parse(UTF8ToString(layout))); });
 EM_JS(void, showPageDialog, (int id), { Pelvaro.dialogs.show(id); });
 EM_JS(void, destroyPageDialog, (int id), { Pelvaro.dialogs.destroy(id); });
-EM_JS(void, showPageCheck, (int id, int place, int checked), {
-    Pelvaro.dialogs.showCheck(id, place, checked !== 0);
-});
+EM_JS(void, showPageCheck, (int id, int place, int checked),
+      { Pelvaro.dialogs.showCheck(id, place, checked != = 0); });
 EM_JS(void, showPageFocus, (int id, int place), { Pelvaro.dialogs.showFocus(id, place); });
 
 int idOf(backend::NativeDialog* dialog) {
@@ -77,13 +75,11 @@ std::string bitmapJson(LPCSTR name) {
 }
 
 std::string layoutJson(const DialogTemplate& layout, const std::vector<HWND>& controls) {
-    std::string json = "{\"caption\":" + quoted(layout.caption) +
-                       ",\"typeface\":" + quoted(layout.typeface) +
-                       ",\"pointSize\":" + std::to_string(layout.pointSize) +
-                       ",\"width\":" + std::to_string(layout.cx) +
-                       ",\"height\":" + std::to_string(layout.cy) +
-                       ",\"centred\":" + ((layout.style & DS_CENTER) ? "true" : "false") +
-                       ",\"items\":[";
+    std::string json =
+        "{\"caption\":" + quoted(layout.caption) + ",\"typeface\":" + quoted(layout.typeface) +
+        ",\"pointSize\":" + std::to_string(layout.pointSize) +
+        ",\"width\":" + std::to_string(layout.cx) + ",\"height\":" + std::to_string(layout.cy) +
+        ",\"centred\":" + ((layout.style & DS_CENTER) ? "true" : "false") + ",\"items\":[";
     for (size_t i = 0; i < controls.size(); ++i) {
         HWND control = controls[i];
         const std::string kind = kindOf(control);
@@ -109,7 +105,8 @@ HWND dialogWindow() {
 
 HWND dialogControl(int dialog, int place) {
     for (backend::NativeDialog* open : openDialogs)
-        if (idOf(open) == dialog && place >= 0 && static_cast<size_t>(place) < open->controls.size())
+        if (idOf(open) == dialog && place >= 0 &&
+            static_cast<size_t>(place) < open->controls.size())
             return open->controls[static_cast<size_t>(place)];
     return nullptr;
 }

@@ -24,9 +24,8 @@ EGLConfig config = nullptr;
 // WebGL gives a page one drawing context; so does this backend.
 bool contextMade = false;
 
-EM_JS(void, showCanvas, (int width, int height, int visible), {
-    Pelvaro.display.showCanvas(width, height, visible !== 0);
-});
+EM_JS(void, showCanvas, (int width, int height, int visible),
+      { Pelvaro.display.showCanvas(width, height, visible != = 0); });
 // The browser's terminal prints a line at its line break; the trace has none.
 EM_JS(void, flushTerminal, (), {
     const stream = FS.getStream(1);
@@ -38,7 +37,7 @@ EM_JS(void, fillWebGLGaps, (), { Pelvaro.display.fillWebGLGaps(GLctx); });
 EM_ASYNC_JS(void, nextFrame, (), { await Pelvaro.display.nextFrame(); });
 EM_JS(void, enterFullscreen, (), { Pelvaro.display.enterFullscreen(); });
 EM_JS(void, leaveFullscreen, (), { Pelvaro.display.leaveFullscreen(); });
-EM_JS(void, showCursor, (int visible), { Pelvaro.display.showCursor(visible !== 0); });
+EM_JS(void, showCursor, (int visible), { Pelvaro.display.showCursor(visible != = 0); });
 
 bool openDisplay() {
     if (display != EGL_NO_DISPLAY)
@@ -96,9 +95,12 @@ const std::vector<PixelFormat>& pixelFormats() {
 bool setPixelFormat(NativeWindow* window, const PixelFormat& format) {
     if (!openDisplay())
         return false;
-    const EGLint wanted[] = {EGL_RED_SIZE,   8, EGL_GREEN_SIZE, 8,
-                             EGL_BLUE_SIZE,  8, EGL_ALPHA_SIZE, format.alphaBits,
-                             EGL_DEPTH_SIZE, format.depthBits, EGL_NONE};
+    const EGLint wanted[] = {EGL_RED_SIZE,   8,
+                             EGL_GREEN_SIZE, 8,
+                             EGL_BLUE_SIZE,  8,
+                             EGL_ALPHA_SIZE, format.alphaBits,
+                             EGL_DEPTH_SIZE, format.depthBits,
+                             EGL_NONE};
     EGLint found = 0;
     if (!eglChooseConfig(display, wanted, &config, 1, &found) || found == 0)
         return false;

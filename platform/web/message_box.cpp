@@ -6,9 +6,8 @@
 
 namespace {
 
-EM_ASYNC_JS(int, showBox, (const char* text, const char* caption), {
-    return await Pelvaro.messageBox(UTF8ToString(text), UTF8ToString(caption));
-});
+EM_ASYNC_JS(int, showBox, (const char* text, const char* caption),
+            { return await Pelvaro.messageBox(UTF8ToString(text), UTF8ToString(caption)); });
 
 } // namespace
 

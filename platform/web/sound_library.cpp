@@ -1,8 +1,8 @@
 // The sound library over the browser's audio: the output is the page's audio context at the mix
 // rate asked for, a stream is the file decoded whole by the browser, and playing it starts it at
 // once. One stream plays at a time; the latest play request replaces what played before.
-#include "platform/core/backend.h"
 #include "platform/sound_library.h"
+#include "platform/core/backend.h"
 
 #include <emscripten.h>
 
@@ -18,9 +18,8 @@ namespace {
 
 EM_JS(int, openOutput, (int rate), { return Pelvaro.audio.open(rate) ? 1 : 0; });
 // The page's number for the sound, or 0 when the browser cannot decode it.
-EM_ASYNC_JS(int, decode, (const uint8_t* bytes, int size), {
-    return await Pelvaro.audio.decode(HEAPU8.slice(bytes, bytes + size));
-});
+EM_ASYNC_JS(int, decode, (const uint8_t* bytes, int size),
+            { return await Pelvaro.audio.decode(HEAPU8.slice(bytes, bytes + size)); });
 EM_JS(void, play, (int sound), { Pelvaro.audio.play(sound); });
 
 struct Library {

@@ -69,7 +69,7 @@ test('a run from the setup dialog to Escape', async () => {
         await page.screenshot({ path: path.join(outputDir, 'picture-3.png') });
 
         assert.match(show.printed(consoleMessages).join(''), /^defaultdefault/);
-        assert.deepEqual(show.webglErrors(consoleMessages), []);
+        assert.deepEqual(show.drawingComplaints(consoleMessages), []);
 
         await page.keyboard.press('Escape');
         await show.waitForStatus(page, 'The show has ended.', 30000);
@@ -80,18 +80,32 @@ test('a run from the setup dialog to Escape', async () => {
     }
 });
 
-test('"&abort" ends the run before any frame', async () => {
-    const session = await show.openShow({ pageDir: program, dataDir: data });
-    const { page } = session;
-    try {
+// The dialog answered with the mouse or with the keyboard, by the button's mnemonic.
+const abortAnswers = {
+    'a click': async (page) => {
         const abort = await page.evaluateHandle(() =>
             [...document.querySelectorAll('.dialog button')].find((b) => b.textContent === 'abort'));
         await abort.click();
-        await show.waitForStatus(page, 'The show ended before it started.', 30000);
-        assert.equal(await page.evaluate(() => Pelvaro.display.framesShown), 0);
-        assert.ok(await page.$eval('#canvas', (canvas) => canvas.hidden));
-        assert.deepEqual(show.printed(session.consoleMessages), []);
-    } finally {
-        await session.close();
-    }
-});
+    },
+    'Alt+A': async (page) => {
+        await page.keyboard.down('Alt');
+        await page.keyboard.press('KeyA');
+        await page.keyboard.up('Alt');
+    },
+};
+
+for (const [answer, give] of Object.entries(abortAnswers)) {
+    test(`"&abort" by ${answer} ends the run before any frame`, async () => {
+        const session = await show.openShow({ pageDir: program, dataDir: data });
+        const { page } = session;
+        try {
+            await give(page);
+            await show.waitForStatus(page, 'The show ended before it started.', 30000);
+            assert.equal(await page.evaluate(() => Pelvaro.display.framesShown), 0);
+            assert.ok(await page.$eval('#canvas', (canvas) => canvas.hidden));
+            assert.deepEqual(show.printed(session.consoleMessages), []);
+        } finally {
+            await session.close();
+        }
+    });
+}

@@ -90,12 +90,15 @@ function printed(consoleMessages) {
     return consoleMessages.filter(({ type }) => type === 'log').map(({ text }) => text);
 }
 
-// WebGL's own complaints: a call the browser refused.
-function webglErrors(consoleMessages) {
-    return consoleMessages.map(({ text }) => text).filter((text) => /WebGL|GL_INVALID/.test(text));
+// What the browser and the OpenGL emulation said of the drawing: a call WebGL refused, or one the
+// emulation does not carry out. Its notices that it is in use are not complaints.
+function drawingComplaints(consoleMessages) {
+    return consoleMessages.filter(({ type }) => type !== 'log').map(({ text }) => text)
+        .filter((text) => !text.startsWith('WARNING: using emscripten GL'))
+        .filter((text) => /GL|shader|TODO|unhandled|not supported/i.test(text));
 }
 
 module.exports = {
     programFolder, openShow, holdClock, probeFrames, centreAt, statusText, waitForStatus, printed,
-    webglErrors,
+    drawingComplaints,
 };

@@ -75,7 +75,7 @@ test('the whole show in the page, beside the Linux program', { timeout: 400000 }
         const linux = runs(linuxLabels(new Set(page_labels)));
         console.log(`labels: ${page_labels.join(' | ')}`);
         assert.deepEqual(page_labels, linux);
-        assert.deepEqual(show.webglErrors(consoleMessages), []);
+        assert.deepEqual(show.drawingComplaints(consoleMessages), []);
     } finally {
         await session.close();
     }
