@@ -53,7 +53,7 @@ test('a run from the setup dialog to Escape', async () => {
         assert.ok(await page.$('.layer:not([hidden]) .dialog'), 'Escape closed the dialog');
 
         await show.holdClock(page, 5000);
-        await show.probeFrames(page);
+        await show.stepFrames(page);
         await page.click('.dialog button.default');
         await page.waitForSelector('.message-box', { timeout: 30000 });
         assert.equal(await page.$eval('.message-box .title-bar', (bar) => bar.textContent),
@@ -64,8 +64,10 @@ test('a run from the setup dialog to Escape', async () => {
         await page.click('.message-box button');
 
         // The clock stood still from the start click: the show's zero is 5000.
+        await show.firstFrame(page);
         for (const [ms, slot] of [[600, 0], [2600, 1], [8000, 3]])
-            assertColour(await show.centreAt(page, 5000 + ms), colours[slot], `at ${ms} ms`);
+            assertColour(await show.frameAt(page, 5000 + ms), colours[slot], `at ${ms} ms`);
+        await show.runFreely(page);
         await page.screenshot({ path: path.join(outputDir, 'picture-3.png') });
 
         assert.match(show.printed(consoleMessages).join(''), /^defaultdefault/);

@@ -45,34 +45,57 @@ async function holdClock(page, ms) {
     }, ms);
 }
 
-// From now on each frame, before it goes to the screen, answers the probes waiting for it.
-async function probeFrames(page) {
+// From now on the program's frames wait for the test: each is drawn when the test steps the clock
+// to its time, and read back before it goes to the screen, as the other platforms' driver steps
+// the show. The whole frame stays in the page as lastFrame, bottom row first.
+async function stepFrames(page) {
     await page.evaluate(() => {
         const display = Pelvaro.display;
         const next = display.nextFrame.bind(display);
-        window.frameProbes = [];
-        window.frameTimes = [];
+        window.runFreely = () => {
+            display.nextFrame = next;
+            release();
+        };
+        window.release = () => {
+            const waiting = window.waitingFrame;
+            window.waitingFrame = null;
+            if (waiting) waiting();
+        };
         display.nextFrame = () => {
-            frameTimes.push(performance.now());
-            const probes = frameProbes.splice(0);
-            if (probes.length > 0) {
+            ++display.framesShown;
+            const drawn = window.frameDrawn;
+            window.frameDrawn = null;
+            if (drawn) {
                 const gl = document.getElementById('canvas').getContext('webgl');
-                const pixel = new Uint8Array(4);
-                gl.readPixels(gl.drawingBufferWidth >> 1, gl.drawingBufferHeight >> 1, 1, 1,
-                              gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-                for (const probe of probes) probe([pixel[0], pixel[1], pixel[2]]);
+                const width = gl.drawingBufferWidth;
+                const height = gl.drawingBufferHeight;
+                window.lastFrame = new Uint8Array(width * height * 4);
+                gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, lastFrame);
+                const centre = ((height >> 1) * width + (width >> 1)) * 4;
+                drawn([...lastFrame.subarray(centre, centre + 3)]);
             }
-            return next();
+            return new Promise((resolve) => { window.waitingFrame = resolve; });
         };
     });
 }
 
-// The centre pixel of the first frame drawn with the clock at this moment.
-async function centreAt(page, ms) {
-    return page.evaluate((now) => {
+// Waits for the program's first frame, drawn at the clock as it is held.
+async function firstFrame(page, timeoutMs = 60000) {
+    await page.waitForFunction(() => window.waitingFrame, { timeout: timeoutMs, polling: 50 });
+}
+
+// Draws the next frame with the clock at this moment; its centre pixel.
+async function frameAt(page, ms) {
+    return page.evaluate((now) => new Promise((resolve) => {
         window.heldClock = now;
-        return new Promise((resolve) => frameProbes.push(resolve));
-    }, ms);
+        window.frameDrawn = resolve;
+        release();
+    }), ms);
+}
+
+// Lets the program draw as fast as the browser shows frames again.
+async function runFreely(page) {
+    await page.evaluate(() => runFreely());
 }
 
 async function statusText(page) {
@@ -99,6 +122,6 @@ function drawingComplaints(consoleMessages) {
 }
 
 module.exports = {
-    programFolder, openShow, holdClock, probeFrames, centreAt, statusText, waitForStatus, printed,
+    programFolder, openShow, holdClock, stepFrames, firstFrame, frameAt, runFreely, statusText, waitForStatus, printed,
     drawingComplaints,
 };

@@ -53,7 +53,14 @@ test('the whole show in the page, beside the Linux program', { timeout: 400000 }
     const session = await show.openShow({ pageDir: show.programFolder(pageDir), dataDir });
     const { page, consoleMessages, waitForConsole } = session;
     try {
-        await show.probeFrames(page);
+        await page.evaluate(() => {
+            const next = Pelvaro.display.nextFrame.bind(Pelvaro.display);
+            window.frameTimes = [];
+            Pelvaro.display.nextFrame = () => {
+                frameTimes.push(performance.now());
+                return next();
+            };
+        });
         await page.click('.dialog button.default');
         await waitForConsole(/^scene1$/, 60000);
         const early = await audioNow(page);
