@@ -40,6 +40,22 @@ function linuxLabels(vocabulary) {
     }
 }
 
+// Whether the screenshot's columns at the sides (where 960 of 1280 leave bars) are all black, and
+// whether the picture's are.
+async function barColumns(page, png) {
+    return page.evaluate(async (base64) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+        const context = new OffscreenCanvas(image.width, image.height).getContext('2d');
+        context.drawImage(image, 0, 0);
+        const black = (x0, x1) => {
+            const pixels = context.getImageData(x0, 0, x1 - x0, image.height).data;
+            return pixels.every((value, i) => i % 4 === 3 || value === 0);
+        };
+        return { left: black(0, 155), picture: black(165, 1115), right: black(1125, 1280) };
+    }, png.toString('base64'));
+}
+
 async function audioNow(page) {
     return page.evaluate(() => ({
         state: Pelvaro.audio.context && Pelvaro.audio.context.state,
@@ -50,7 +66,9 @@ async function audioNow(page) {
 test('the whole show in the page, beside the Linux program', { timeout: 400000 }, async () => {
     assert.ok(linuxCapture, 'no Linux pelvaro-capture to compare with (PELVARO_LINUX_CAPTURE)');
     assert.ok(fs.existsSync(path.join(dataDir, 'soundtrack.mp3')), `no show data in ${dataDir}`);
-    const session = await show.openShow({ pageDir: show.programFolder(pageDir), dataDir });
+    // A wide screen: fullscreen, as ticked, keeps the picture's 4:3 shape between black bars.
+    const session = await show.openShow({ pageDir: show.programFolder(pageDir), dataDir,
+                                          viewport: { width: 1280, height: 720 } });
     const { page, consoleMessages, waitForConsole } = session;
     try {
         await page.evaluate(() => {
@@ -69,7 +87,9 @@ test('the whole show in the page, beside the Linux program', { timeout: 400000 }
         assert.equal(early.state, 'running');
         assert.equal(later.state, 'running');
         assert.ok(later.time - early.time > 5, `audio time went from ${early.time} to ${later.time} s`);
-        await page.screenshot({ path: path.join(outputDir, 'whole-show-scene2.png') });
+        const screen = await page.screenshot({ path: path.join(outputDir, 'whole-show-scene2.png') });
+        assert.ok(await page.evaluate(() => document.fullscreenElement === Pelvaro.stage));
+        assert.deepEqual(await barColumns(page, screen), { left: true, picture: false, right: true });
 
         await show.waitForStatus(page, 'The show has ended.', 300000);
         const frames = await page.evaluate(() => frameTimes);
