@@ -23,7 +23,7 @@ EM_JS(void, createPageDialog, (int id, const char* layout),
 EM_JS(void, showPageDialog, (int id), { Pelvaro.dialogs.show(id); });
 EM_JS(void, destroyPageDialog, (int id), { Pelvaro.dialogs.destroy(id); });
 EM_JS(void, showPageCheck, (int id, int place, int checked),
-      { Pelvaro.dialogs.showCheck(id, place, checked != = 0); });
+      { Pelvaro.dialogs.showCheck(id, place, checked != 0); });
 EM_JS(void, showPageFocus, (int id, int place), { Pelvaro.dialogs.showFocus(id, place); });
 
 int idOf(backend::NativeDialog* dialog) {

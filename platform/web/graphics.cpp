@@ -25,7 +25,7 @@ EGLConfig config = nullptr;
 bool contextMade = false;
 
 EM_JS(void, showCanvas, (int width, int height, int visible),
-      { Pelvaro.display.showCanvas(width, height, visible != = 0); });
+      { Pelvaro.display.showCanvas(width, height, visible != 0); });
 // The browser's terminal prints a line at its line break; the trace has none.
 EM_JS(void, flushTerminal, (), {
     const stream = FS.getStream(1);
@@ -37,7 +37,7 @@ EM_JS(void, fillWebGLGaps, (), { Pelvaro.display.fillWebGLGaps(GLctx); });
 EM_ASYNC_JS(void, nextFrame, (), { await Pelvaro.display.nextFrame(); });
 EM_JS(void, enterFullscreen, (), { Pelvaro.display.enterFullscreen(); });
 EM_JS(void, leaveFullscreen, (), { Pelvaro.display.leaveFullscreen(); });
-EM_JS(void, showCursor, (int visible), { Pelvaro.display.showCursor(visible != = 0); });
+EM_JS(void, showCursor, (int visible), { Pelvaro.display.showCursor(visible != 0); });
 
 bool openDisplay() {
     if (display != EGL_NO_DISPLAY)

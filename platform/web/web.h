@@ -1,6 +1,7 @@
 // What the web backend's parts share. The page's scripts (page/) keep the browser's side: the
 // canvas, the dialog and box elements, the input queue and the audio context, all under the page's
-// `Pelvaro` object.
+// `Pelvaro` object. The EM_JS bodies that call them are JavaScript read by clang-format as C++:
+// they keep to operators the two languages share (no ===, !==, =>), which it would split.
 #pragma once
 
 #include "platform/core/records.h"
