@@ -82,6 +82,23 @@ test('a run from the setup dialog to Escape', async () => {
     }
 });
 
+// The browser takes Escape for itself in its fullscreen and leaves it: that is the viewer's
+// Escape to the show.
+test('leaving the browser\'s fullscreen ends the show', async () => {
+    const session = await show.openShow({ pageDir: program, dataDir: data });
+    const { page } = session;
+    try {
+        await page.click('.dialog button.default');
+        await page.waitForSelector('.message-box', { timeout: 30000 });
+        await page.click('.message-box button');
+        await page.waitForFunction(() => Pelvaro.display.framesShown > 0 && document.fullscreenElement);
+        await page.evaluate(() => document.exitFullscreen());
+        await show.waitForStatus(page, 'The show has ended.', 30000);
+    } finally {
+        await session.close();
+    }
+});
+
 // The dialog answered with the mouse or with the keyboard, by the button's mnemonic.
 const abortAnswers = {
     'a click': async (page) => {
