@@ -84,6 +84,8 @@ test('the whole show in the page, beside the Linux program', { timeout: 400000 }
         const early = await audioNow(page);
         await waitForConsole(/^scene2$/, 60000);
         const later = await audioNow(page);
+        console.log(`audio context: ${early.state} at ${early.time.toFixed(2)} s at scene1, ` +
+                    `${later.state} at ${later.time.toFixed(2)} s at scene2`);
         assert.equal(early.state, 'running');
         assert.equal(later.state, 'running');
         assert.ok(later.time - early.time > 5, `audio time went from ${early.time} to ${later.time} s`);
