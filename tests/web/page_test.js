@@ -1,6 +1,6 @@
 // The page with 35 pictures of distinct solid colours beside it and no soundtrack: its setup
 // dialog, the box for the missing soundtrack, the pictures the timeline shows in the first
-// seconds, the trace, and the two ways a run ends.
+// seconds, the trace, and the ways a run ends.
 // Usage: node page_test.js PAGE_DIR OUTPUT_DIR
 'use strict';
 const assert = require('assert/strict');
@@ -54,6 +54,14 @@ test('a run from the setup dialog to Escape', async () => {
 
         await show.holdClock(page, 5000);
         await show.stepFrames(page);
+        await page.evaluate(() => {
+            const box = Pelvaro.messageBox;
+            window.boxesShown = 0;
+            Pelvaro.messageBox = (...args) => {
+                ++boxesShown;
+                return box(...args);
+            };
+        });
         await page.click('.dialog button.default');
         await page.waitForSelector('.message-box', { timeout: 30000 });
         assert.equal(await page.$eval('.message-box .title-bar', (bar) => bar.textContent),
@@ -71,6 +79,7 @@ test('a run from the setup dialog to Escape', async () => {
         await page.screenshot({ path: path.join(outputDir, 'picture-3.png') });
 
         assert.match(show.printed(consoleMessages).join(''), /^defaultdefault/);
+        assert.equal(await page.evaluate(() => boxesShown), 1);
         assert.deepEqual(show.drawingComplaints(consoleMessages), []);
 
         await page.keyboard.press('Escape');
