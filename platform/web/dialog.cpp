@@ -18,8 +18,16 @@ namespace {
 // The newest last: a dialog's procedure may open another.
 std::vector<backend::NativeDialog*> openDialogs;
 
-EM_JS(void, createPageDialog, (int id, const char* layout),
-      { Pelvaro.dialogs.create(id, JSON.parse(UTF8ToString(layout))); });
+// A picture's pixels are copied out of the program's memory here, where the page can read it.
+EM_JS(void, createPageDialog, (int id, const char* layout), {
+    const parsed = JSON.parse(UTF8ToString(layout));
+    for (const item of parsed.items) {
+        const bitmap = item.bitmap;
+        if (bitmap)
+            bitmap.rgb = HEAPU8.slice(bitmap.rgb, bitmap.rgb + bitmap.width * bitmap.height * 3);
+    }
+    Pelvaro.dialogs.create(id, parsed);
+});
 EM_JS(void, showPageDialog, (int id), { Pelvaro.dialogs.show(id); });
 EM_JS(void, destroyPageDialog, (int id), { Pelvaro.dialogs.destroy(id); });
 EM_JS(void, showPageCheck, (int id, int place, int checked),
@@ -60,21 +68,16 @@ std::string kindOf(HWND control) {
     }
 }
 
-// A picture's bitmap as the page draws it: its size and its RGB rows, top row first, in hex.
-std::string bitmapJson(LPCSTR name) {
-    const platform::Pixels pixels = platform::bitmapPixels(name);
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(pixels.rgb.size() * 2);
-    for (const uint8_t byte : pixels.rgb) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
-    }
+// A picture's bitmap as the page draws it: its size and where its RGB rows, top row first, are.
+std::string bitmapJson(const platform::Pixels& pixels) {
     return "{\"width\":" + std::to_string(pixels.width) +
-           ",\"height\":" + std::to_string(pixels.height) + ",\"rgb\":\"" + hex + "\"}";
+           ",\"height\":" + std::to_string(pixels.height) +
+           ",\"rgb\":" + std::to_string(reinterpret_cast<uintptr_t>(pixels.rgb.data())) + "}";
 }
 
-std::string layoutJson(const DialogTemplate& layout, const std::vector<HWND>& controls) {
+// The pictures' pixels stay in `pictures` until the page has copied them.
+std::string layoutJson(const DialogTemplate& layout, const std::vector<HWND>& controls,
+                       std::vector<platform::Pixels>& pictures) {
     std::string json =
         "{\"caption\":" + quoted(layout.caption) + ",\"typeface\":" + quoted(layout.typeface) +
         ",\"pointSize\":" + std::to_string(layout.pointSize) +
@@ -88,8 +91,10 @@ std::string layoutJson(const DialogTemplate& layout, const std::vector<HWND>& co
                 ",\"width\":" + std::to_string(control->width) +
                 ",\"height\":" + std::to_string(control->height) +
                 ",\"caption\":" + quoted(control->title);
-        if (kind == "picture")
-            json += ",\"bitmap\":" + bitmapJson(layout.items[i].title);
+        if (kind == "picture") {
+            pictures.push_back(platform::bitmapPixels(layout.items[i].title));
+            json += ",\"bitmap\":" + bitmapJson(pictures.back());
+        }
         json += "}";
     }
     return json + "]}";
@@ -118,7 +123,8 @@ namespace backend {
 NativeDialog* createDialog(HWND dialog, const DialogTemplate& layout,
                            const std::vector<HWND>& controls) {
     auto* native = new NativeDialog{dialog, controls};
-    createPageDialog(idOf(native), layoutJson(layout, controls).c_str());
+    std::vector<platform::Pixels> pictures;
+    createPageDialog(idOf(native), layoutJson(layout, controls, pictures).c_str());
     openDialogs.push_back(native);
     return native;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-EM_JS(void, runEnded, (int result), { Pelvaro.ended(result); });
+EM_JS(void, runEnded, (), { Pelvaro.ended(); });
 
 } // namespace
 
@@ -17,6 +17,6 @@ int main() {
     char commandLine[] = "";
     const int result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
     std::fflush(stdout);
-    runEnded(result);
+    runEnded();
     return result;
 }

@@ -58,9 +58,7 @@ Pelvaro.dialogs = (() => {
         const context = canvas.getContext('2d');
         const image = context.createImageData(bitmap.width, bitmap.height);
         for (let pixel = 0; pixel < bitmap.width * bitmap.height; ++pixel) {
-            for (let channel = 0; channel < 3; ++channel)
-                image.data[pixel * 4 + channel] =
-                        parseInt(bitmap.rgb.substr((pixel * 3 + channel) * 2, 2), 16);
+            image.data.set(bitmap.rgb.subarray(pixel * 3, pixel * 3 + 3), pixel * 4);
             image.data[pixel * 4 + 3] = 255;
         }
         context.putImageData(image, 0, 0);
@@ -156,8 +154,7 @@ Pelvaro.dialogs = (() => {
                 element.setAttribute('aria-checked', String(checked));
         },
         showFocus(id, place) {
-            for (const element of open.get(id).controls)
-                element.classList.toggle('focused', element === open.get(id).controls[place]);
+            open.get(id).controls.forEach((element, i) => element.classList.toggle('focused', i === place));
         },
     };
 })();
