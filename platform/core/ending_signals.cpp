@@ -22,7 +22,7 @@ void catchEndingSignals() {
     sigemptyset(&action.sa_mask);
     // A process that does not end on the first signal still ends on the next.
     action.sa_flags = SA_RESETHAND | SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM})
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal, &action, nullptr);
 }
 
@@ -38,6 +38,9 @@ void deliverEndingSignal() {
         window = liveWindows().back();
     if (window == nullptr)
         return;
+    // A control's window is not what closes: its dialog is.
+    while (window->parent != nullptr)
+        window = window->parent;
     pending = 0;
     postMessage(window, WM_CLOSE, 0, 0);
 }

@@ -1,5 +1,5 @@
-// SIGINT and SIGTERM as a program on this layer takes them: as the close request of its window,
-// so that it ends the way the viewer's closing ends it, torn down in order with exit code 0.
+// SIGINT, SIGTERM and SIGHUP as a program on this layer takes them: as the close request of the
+// window on screen, so that it ends the way the viewer's closing ends it, torn down in order.
 #pragma once
 
 namespace platform {

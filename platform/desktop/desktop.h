@@ -1,5 +1,5 @@
-// What the parts of the desktop backend share: the X display, SDL's video and GTK, each brought
-// up on first use, and the windows that exist.
+// What the parts of the desktop backend share: the display, SDL's video and GTK, each brought up
+// on first use, and the windows that exist.
 #pragma once
 
 #include "platform/win32.h"
@@ -11,20 +11,33 @@ typedef struct _GtkWindow GtkWindow;
 
 namespace desktop {
 
-// The layer's own connection to the X server, or null when there is none; the first failure
-// says so once on standard error.
-Display* xDisplay();
+// Whether the program runs in a Wayland session (WAYLAND_DISPLAY is set).
+bool waylandSession();
+// Whether there is a display to try; when there is none, says once on standard error why.
+bool displayReady();
 // Says once, on standard error, that there is no usable display and why.
 void reportNoDisplay(const char* why);
+// The layer's own connection to the X server, for its screen modes, or null.
+Display* xDisplay();
 
-// SDL's video on the X display; false when it cannot be had.
+// SDL's video; false when it cannot be had.
 bool videoReady();
-// GTK on the X display; false when it cannot be had.
+// Whether SDL's video is on Wayland, where no client sets the display's mode.
+bool videoOnWayland();
+// GTK; false when it cannot be had.
 bool gtkReady();
+// Whether GTK and SDL's video are both on the same X server, where X's own calls reach both.
+bool bothOnX();
+
+// The size the program draws at fullscreen where the display's mode cannot be set, as if it had
+// been: a borderless window that covers this size is shown over the whole output instead, scaled
+// with its shape kept. Width 0: none.
+void emulateMode(int width, int height);
 
 // The record behind an SDL window id, or null.
 HWND windowForId(unsigned id);
-// The X window of the newest visible window of ours, or 0: a box stays above it.
+// The X window of the newest visible window of ours, or 0 when it is not an X window: a box
+// stays above it.
 Window topXWindow();
 // Gives the keyboard back to the newest visible window of ours, as after a box.
 void focusTopWindow();

@@ -221,12 +221,14 @@ GtkWidget* buttonWidget(HWND control, GtkWidget** partner) {
     return widget;
 }
 
-// The server gives the keyboard only to a request newer than its last focus change. GTK would
+// An X server gives the keyboard only to a request newer than its last focus change. GTK would
 // date it by the last key GTK itself saw, which may be older than the focus SDL gave our window
-// since then; the server's present time is newer than both.
+// since then; the server's present time is newer than both. A Wayland compositor gives a new
+// window the keyboard itself (and presenting it again there from its map would never end).
 gboolean takeKeyboard(GtkWidget* widget, GdkEvent*, gpointer) {
-    gtk_window_present_with_time(GTK_WINDOW(widget),
-                                 gdk_x11_get_server_time(gtk_widget_get_window(widget)));
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (GDK_IS_X11_WINDOW(window))
+        gtk_window_present_with_time(GTK_WINDOW(widget), gdk_x11_get_server_time(window));
     return FALSE;
 }
 
@@ -235,7 +237,7 @@ gboolean takeKeyboard(GtkWidget* widget, GdkEvent*, gpointer) {
 namespace desktop {
 
 void takeKeyboardWhenMapped(GtkWidget* window) {
-    // Without a window manager nothing hands the keyboard to a new window.
+    // Without a window manager nothing hands the keyboard to a new X window.
     g_signal_connect(window, "map-event", G_CALLBACK(takeKeyboard), nullptr);
 }
 
@@ -249,8 +251,14 @@ GtkWindow* dialogWindow(HWND dialog) {
 bool pumpDialog(bool wait) {
     if (openDialogs.empty())
         return false;
-    if (wait)
+    if (wait) {
+        // A signal that came just before GTK began to wait does not wake it: the wait is short.
+        const guint limit = g_timeout_add(
+            50, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
         g_main_context_iteration(nullptr, TRUE);
+        if (GSource* pending = g_main_context_find_source_by_id(nullptr, limit))
+            g_source_destroy(pending);
+    }
     while (gtk_events_pending())
         gtk_main_iteration_do(FALSE);
     return true;

@@ -134,12 +134,20 @@ void stopWatchdog() {
 namespace backend {
 
 LONG changeDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) {
+    if (!desktop::videoReady())
+        return DISP_CHANGE_FAILED;
+    // A screen keeps the depth it started with; any of the usual colour depths shows on it.
+    if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)
+        return DISP_CHANGE_BADMODE;
+    // A Wayland client cannot set the output's mode: it gets one of its own, which the compositor
+    // scales, and the desktop's stays as it is whatever becomes of the program.
+    if (desktop::videoOnWayland()) {
+        desktop::emulateMode(static_cast<int>(width), static_cast<int>(height));
+        return DISP_CHANGE_SUCCESSFUL;
+    }
     Display* display = desktop::xDisplay();
     if (display == nullptr)
         return DISP_CHANGE_FAILED;
-    // An X screen keeps the depth it started with; any of the usual colour depths shows on it.
-    if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)
-        return DISP_CHANGE_BADMODE;
     const std::optional<desktop::ScreenConfig> now = desktop::currentScreenConfig(display);
     if (!now)
         return DISP_CHANGE_FAILED;
@@ -159,6 +167,7 @@ LONG changeDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) {
 }
 
 void restoreDisplayMode() {
+    desktop::emulateMode(0, 0);
     if (!change.original)
         return;
     desktop::applyScreenConfig(desktop::xDisplay(), *change.original);

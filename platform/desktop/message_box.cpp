@@ -90,7 +90,8 @@ void stayAbove(GtkWidget* dialog, HWND owner) {
         gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
         return;
     }
-    const Window top = desktop::topXWindow();
+    // Across two toolkits only X has a way to say so.
+    const Window top = desktop::bothOnX() ? desktop::topXWindow() : 0;
     if (top == 0)
         return;
     gtk_widget_realize(dialog);

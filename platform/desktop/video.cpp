@@ -1,14 +1,21 @@
-// Windows and OpenGL contexts through SDL on X11. On X11 a window's visual is fixed when it is
-// made, so CreateWindowExA only records the window, and the native one is made once its pixel
-// format is known (or, without one, when it is first shown).
+// Windows and OpenGL contexts through SDL, on Wayland or X11. On X11 a window's visual is fixed
+// when it is made, so CreateWindowExA only records the window, and the native one is made once its
+// pixel format is known (or, without one, when it is first shown).
 #include "platform/core/records.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/stage.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 struct backend::NativeWindow {
@@ -16,15 +23,32 @@ struct backend::NativeWindow {
     SDL_Window* sdl = nullptr;
     Uint64 titleSentAt = 0; // SDL's milliseconds
     bool titleWaiting = false;
+    int depthBits = 16;
+    bool staged = false; // shown over the whole output in place of a display mode
 };
 
 struct backend::NativeContext {
     SDL_GLContext sdl;
+    std::unique_ptr<desktop::Stage> stage; // the context's, for a staged window
 };
 
 namespace {
 
 std::vector<backend::NativeWindow*> windows;
+backend::NativeContext* currentContext = nullptr;
+
+struct EmulatedMode {
+    int width = 0;
+    int height = 0;
+};
+EmulatedMode emulatedMode;
+
+// A popup that covers the emulated mode's whole screen is the fullscreen window of the program.
+bool coversEmulatedMode(const HWND__& window) {
+    return emulatedMode.width > 0 && (window.style & WS_POPUP) && window.x <= 0 && window.y <= 0 &&
+           window.x + window.clientWidth >= emulatedMode.width &&
+           window.y + window.clientHeight >= emulatedMode.height;
+}
 
 // Each title costs X, and any window manager, a round of work, and a loop may set one a frame:
 // X gets at most one a tenth of a second, always the newest.
@@ -55,6 +79,11 @@ bool realise(backend::NativeWindow* native, Uint32 flags) {
     if (native->sdl != nullptr)
         SDL_DestroyWindow(native->sdl);
     const HWND__& window = *native->window;
+    // Fullscreen as the compositor does it, at the output's own resolution: the stage, not the
+    // window, has the program's size.
+    native->staged = coversEmulatedMode(window);
+    if (native->staged)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI;
     // The outer frame's corner goes where the record says; the window manager adds its frame
     // around the client area from there.
     native->sdl =
@@ -74,8 +103,8 @@ bool realise(backend::NativeWindow* native, Uint32 flags) {
 
 // Set before any part of the program starts SDL, its sound included.
 [[maybe_unused]] const bool hinted = [] {
-    // The X11 driver whatever the environment says: display modes and boxes work on X.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    // Wayland in a Wayland session, else X11; a user's SDL_VIDEODRIVER outranks this.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop::waylandSession() ? "wayland,x11" : "x11");
     // Signals keep their own effect, so that SIGINT and SIGTERM end the program at once.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     // The window's close request is what ends a program, not the last window going away.
@@ -114,7 +143,7 @@ namespace desktop {
 
 bool videoReady() {
     static const bool ready = [] {
-        if (xDisplay() == nullptr)
+        if (!displayReady())
             return false;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             return true;
@@ -122,6 +151,23 @@ bool videoReady() {
         return false;
     }();
     return ready;
+}
+
+bool videoOnWayland() {
+    return videoReady() && std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+}
+
+bool bothOnX() {
+#ifdef GDK_WINDOWING_X11
+    return gtkReady() && GDK_IS_X11_DISPLAY(gdk_display_get_default()) && videoReady() &&
+           std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+#else
+    return false;
+#endif
+}
+
+void emulateMode(int width, int height) {
+    emulatedMode = {width, height};
 }
 
 HWND windowForId(unsigned id) {
@@ -206,6 +252,7 @@ const std::vector<PixelFormat>& pixelFormats() {
 
 bool setPixelFormat(NativeWindow* window, const PixelFormat& format) {
     setGlAttributes(format);
+    window->depthBits = format.depthBits;
     return realise(window, SDL_WINDOW_OPENGL);
 }
 
@@ -221,23 +268,48 @@ NativeContext* createContext(NativeWindow* window) {
         std::fprintf(stderr, "pelvaro: cannot make an OpenGL context: %s\n", SDL_GetError());
         return nullptr;
     }
-    return new NativeContext{context};
+    return new NativeContext{context, nullptr};
 }
 
 bool makeCurrent(NativeWindow* window, NativeContext* context) {
-    if (context == nullptr)
+    if (context == nullptr) {
+        currentContext = nullptr;
         return !desktop::videoReady() || SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
-    return window->sdl != nullptr && SDL_GL_MakeCurrent(window->sdl, context->sdl) == 0;
+    }
+    if (window->sdl == nullptr || SDL_GL_MakeCurrent(window->sdl, context->sdl) != 0)
+        return false;
+    currentContext = context;
+    if (window->staged && context->stage == nullptr) {
+        const HWND__& record = *window->window;
+        context->stage =
+            desktop::Stage::make(record.clientWidth, record.clientHeight, window->depthBits);
+        if (context->stage == nullptr) {
+            std::fprintf(stderr, "pelvaro: cannot draw off screen at %dx%d\n", record.clientWidth,
+                         record.clientHeight);
+            return false;
+        }
+    }
+    if (context->stage != nullptr)
+        context->stage->bind();
+    return true;
 }
 
 void deleteContext(NativeContext* context) {
+    if (context == currentContext)
+        currentContext = nullptr;
     SDL_GL_DeleteContext(context->sdl);
     delete context;
 }
 
 void swapBuffers(NativeWindow* window) {
-    if (window->sdl != nullptr)
-        SDL_GL_SwapWindow(window->sdl);
+    if (window->sdl == nullptr)
+        return;
+    if (window->staged && currentContext != nullptr && currentContext->stage != nullptr) {
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window->sdl, &width, &height);
+        currentContext->stage->present(width, height);
+    }
+    SDL_GL_SwapWindow(window->sdl);
 }
 
 void setCursorVisible(bool visible) {
