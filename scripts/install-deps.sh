@@ -13,6 +13,7 @@ packages=(
     libgtest-dev googletest
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xdotool
     x11-xkb-utils xkb-data fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
+    weston xwayland mutter dbus openbox libdecor-0-plugin-1-cairo
     valgrind util-linux
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev dpkg-dev wine wine64

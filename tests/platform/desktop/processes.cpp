@@ -22,16 +22,20 @@ std::string temporaryFolder() {
     return pattern;
 }
 
-// Starts the command with the display given (or none), its output into outFd and its errors into
-// errorFile; extraFd, if any, becomes descriptor 3.
+// Starts the command with the display given (or none) and the variables added, its output into
+// outFd and its errors into errorFile; extraFd, if any, becomes descriptor 3. No Wayland session
+// of the test's own surroundings reaches it: only one that the variables name.
 pid_t launch(const std::vector<std::string>& command, const char* display, int outFd,
-             const std::string& errorFile, int extraFd = -1) {
+             const std::string& errorFile, int extraFd = -1,
+             const std::vector<std::string>& variables = {}) {
     std::vector<std::string> environment;
     for (char** variable = environ; *variable != nullptr; ++variable)
-        if (std::strncmp(*variable, "DISPLAY=", 8) != 0)
+        if (std::strncmp(*variable, "DISPLAY=", 8) != 0 &&
+            std::strncmp(*variable, "WAYLAND_DISPLAY=", 16) != 0)
             environment.emplace_back(*variable);
     if (display != nullptr)
         environment.push_back(std::string("DISPLAY=") + display);
+    environment.insert(environment.end(), variables.begin(), variables.end());
     std::vector<char*> argv;
     for (const std::string& word : command)
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -86,12 +90,13 @@ std::optional<std::string> lineFrom(int fd, std::string& pending,
 
 } // namespace
 
-Child::Child(const std::vector<std::string>& command, const char* display) {
+Child::Child(const std::vector<std::string>& command, const char* display,
+             const std::vector<std::string>& variables) {
     errorFile = temporaryFolder() + "/stderr";
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         std::abort();
-    pid = launch(command, display, ends[1], errorFile);
+    pid = launch(command, display, ends[1], errorFile, -1, variables);
     close(ends[1]);
     output = ends[0];
 }
@@ -186,8 +191,8 @@ XServer::~XServer() {
     std::filesystem::remove_all(folder);
 }
 
-std::unique_ptr<XServer> XServer::xvfb() {
-    return start({"Xvfb", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+std::unique_ptr<XServer> XServer::xvfb(const std::string& size) {
+    return start({"Xvfb", "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"},
                  temporaryFolder());
 }
 

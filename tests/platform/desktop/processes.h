@@ -19,8 +19,10 @@ constexpr std::chrono::seconds patience = 20s;
 // file. Ended with SIGKILL if it still runs when dropped.
 class Child {
 public:
-    // display: the X display the program sees, or null for none at all.
-    Child(const std::vector<std::string>& command, const char* display);
+    // display: the X display the program sees, or null for none at all; variables: NAME=VALUE
+    // added to its environment.
+    Child(const std::vector<std::string>& command, const char* display,
+          const std::vector<std::string>& variables = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -52,7 +54,8 @@ std::string runProgram(const std::vector<std::string>& command, const char* disp
 // An X server on a display it picks itself among the free ones; ended when dropped.
 class XServer {
 public:
-    static std::unique_ptr<XServer> xvfb();
+    // size: "WIDTHxHEIGHT".
+    static std::unique_ptr<XServer> xvfb(const std::string& size = "1024x768");
     // Xorg with the dummy video driver, whose screen can change modes; null when it cannot be run.
     static std::unique_ptr<XServer> dummyXorg();
     ~XServer();

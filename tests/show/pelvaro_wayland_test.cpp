@@ -1,0 +1,231 @@
+// The real program in Wayland sessions as users have them, with both WAYLAND_DISPLAY and DISPLAY
+// set: weston's desktop, where the output is read back and typed on, and mutter's headless one.
+// The setup dialog and the boxes are GTK's on Wayland, the show SDL's; fullscreen fills the
+// output's height with the picture's shape kept, and the desktop keeps its own mode.
+#include "tests/platform/desktop/sessions.h"
+#include "tests/resources/logo_pixels.h"
+#include "tests/show/show_media.h"
+#include "tests/show/show_on_screen.h"
+#include "tests/sound/mp3_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <csignal>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const Rgb dialogFace{240, 240, 240};
+const Rgb black{0, 0, 0};
+
+// The smallest area that holds every pixel of the screen that passes the test.
+std::optional<Area> boundsOf(const std::vector<Rgb>& screen, int width,
+                             const std::function<bool(Rgb)>& test) {
+    int left = width, top = -1, right = -1, bottom = -1;
+    for (size_t i = 0; i < screen.size(); ++i) {
+        if (!test(screen[i]))
+            continue;
+        const int x = static_cast<int>(i % width);
+        const int y = static_cast<int>(i / width);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = top < 0 ? y : top;
+        bottom = y;
+    }
+    if (right < 0)
+        return std::nullopt;
+    return Area{left, top, right - left + 1, bottom - top + 1};
+}
+
+// Where the picture is shown whole and unchanged on the screen, if it is.
+std::optional<Area> find(const std::vector<Rgb>& screen, int width, const std::vector<Rgb>& picture,
+                         int pictureWidth) {
+    const int height = static_cast<int>(screen.size()) / width;
+    const int pictureHeight = static_cast<int>(picture.size()) / pictureWidth;
+    for (int y = 0; y + pictureHeight <= height; ++y)
+        for (int x = 0; x + pictureWidth <= width; ++x) {
+            bool same = true;
+            for (int row = 0; row < pictureHeight && same; ++row)
+                same = std::equal(picture.begin() + row * pictureWidth,
+                                  picture.begin() + (row + 1) * pictureWidth,
+                                  screen.begin() + (y + row) * width + x);
+            if (same)
+                return Area{x, y, pictureWidth, pictureHeight};
+        }
+    return std::nullopt;
+}
+
+double shareIn(const std::vector<Rgb>& screen, int width, const Area& area,
+               const std::function<bool(Rgb)>& test) {
+    long passed = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            passed += test(screen[static_cast<size_t>(y) * width + x]) ? 1 : 0;
+    return static_cast<double>(passed) / (static_cast<double>(area.width) * area.height);
+}
+
+// The share of the area's two-by-two blocks, on even places, that are not one colour: 0 for a
+// picture drawn at half the size and doubled, well above for one drawn at the full size.
+double finerThanDoubled(const std::vector<Rgb>& screen, int width, const Area& area) {
+    long blocks = 0, fine = 0;
+    for (int y = area.y & ~1; y + 1 < area.y + area.height; y += 2)
+        for (int x = area.x & ~1; x + 1 < area.x + area.width; x += 2) {
+            const Rgb corner = screen[static_cast<size_t>(y) * width + x];
+            ++blocks;
+            fine += (screen[static_cast<size_t>(y) * width + x + 1] != corner ||
+                     screen[static_cast<size_t>(y + 1) * width + x] != corner ||
+                     screen[static_cast<size_t>(y + 1) * width + x + 1] != corner)
+                        ? 1
+                        : 0;
+        }
+    return blocks == 0 ? 0.0 : static_cast<double>(fine) / blocks;
+}
+
+fs::path screenshotFile(const std::string& name) {
+    return fs::path(SCREENSHOT_DIR) / (name + ".png");
+}
+
+class PelvaroOnWeston : public ::testing::Test {
+protected:
+    void SetUp() override { startSession(1); }
+
+    void startSession(int scale) {
+        std::string why;
+        session = WestonSession::start(scale, why);
+        if (session == nullptr)
+            GTEST_SKIP() << "no Wayland session here: " << why;
+        scratch = std::make_unique<ScratchDirectory>();
+        ASSERT_TRUE(writeShowMedia(scratch->path(), 1.0));
+    }
+
+    void startProgram() {
+        std::vector<std::string> variables = session->variables();
+        // A sound device of SDL's own, so that no box comes unasked.
+        variables.push_back("SDL_AUDIODRIVER=dummy");
+        pelvaro =
+            std::make_unique<Child>(std::vector<std::string>{PELVARO_PROGRAM}, nullptr, variables);
+    }
+
+    // The setup dialog's place on the output, found by its logo, once it is there; it is saved
+    // as a screenshot.
+    std::optional<Area> waitForDialog(const std::string& screenshot) {
+        std::optional<Area> logo;
+        std::vector<Rgb> screen;
+        eventually([&] {
+            screen = session->screen();
+            logo = find(screen, WestonSession::width, logoPixels(), logoWidth);
+            return logo.has_value();
+        });
+        savePng(screenshotFile(screenshot), screen, WestonSession::width, WestonSession::height);
+        return logo;
+    }
+
+    std::vector<Rgb> waitForScreen(const std::function<bool(const std::vector<Rgb>&)>& test,
+                                   const std::string& screenshot) {
+        std::vector<Rgb> screen;
+        eventually([&] { return test(screen = session->screen()); });
+        savePng(screenshotFile(screenshot), screen, WestonSession::width, WestonSession::height);
+        return screen;
+    }
+
+    void expectEndsWith(int exitCode) {
+        const std::optional<int> status = pelvaro->wait();
+        ASSERT_TRUE(status) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == exitCode) << *status;
+    }
+
+    std::unique_ptr<WestonSession> session;
+    std::unique_ptr<ScratchDirectory> scratch;
+    std::unique_ptr<Child> pelvaro;
+};
+
+// The whole output shows the picture where it is 4:3 across the output's full height, centred,
+// and black beside it.
+bool fullscreenWithBars(const std::vector<Rgb>& screen) {
+    constexpr int shown = WestonSession::height * 4 / 3;
+    constexpr int bar = (WestonSession::width - shown) / 2;
+    const int width = WestonSession::width;
+    const int height = WestonSession::height;
+    return !screen.empty() &&
+           shareIn(screen, width, {0, 0, bar, height}, [](Rgb pixel) { return pixel == black; }) ==
+               1.0 &&
+           shareIn(screen, width, {bar + shown, 0, bar, height},
+                   [](Rgb pixel) { return pixel == black; }) == 1.0 &&
+           shareIn(screen, width, {bar, 0, shown, height}, showsAPicture) == 1.0;
+}
+
+TEST_F(PelvaroOnWeston, DialogThenFullscreenOverTheWholeOutputThenEscape) {
+    startProgram();
+    ASSERT_TRUE(waitForDialog("weston-dialog")) << "no setup dialog on the output";
+    session->type({"Return"});
+    const std::vector<Rgb> screen = waitForScreen(fullscreenWithBars, "weston-fullscreen");
+    EXPECT_TRUE(fullscreenWithBars(screen)) << "see " << screenshotFile("weston-fullscreen");
+    session->type({"Escape"});
+    expectEndsWith(0);
+    EXPECT_EQ(pelvaro->errorLines(), std::vector<std::string>{}) << "no GLib or GTK warning";
+}
+
+TEST_F(PelvaroOnWeston, WindowedIsADecoratedWindowOfTheChosenSizeClosedByItsCloseButton) {
+    startProgram();
+    ASSERT_TRUE(waitForDialog("weston-dialog-for-windowed")) << "no setup dialog on the output";
+    // From "&start", which holds the keyboard, to "Fullscreen" by the tab order, clear it, then
+    // "&start" as the default button.
+    session->type({"Tab", "Tab", "space", "Return"});
+    std::optional<Area> picture;
+    const std::vector<Rgb> screen = waitForScreen(
+        [&](const std::vector<Rgb>& now) {
+            picture = boundsOf(now, WestonSession::width, showsAPicture);
+            return picture && picture->width == 640 && picture->height == 480;
+        },
+        "weston-windowed");
+    ASSERT_TRUE(picture) << "no picture on the output";
+    EXPECT_EQ(picture->width, 640);
+    EXPECT_EQ(picture->height, 480);
+    EXPECT_EQ(shareIn(screen, WestonSession::width, *picture, showsAPicture), 1.0);
+    // The decorations' title bar right above the picture: one colour but for the title.
+    constexpr int titleBarHeight = 24;
+    ASSERT_GE(picture->y, titleBarHeight);
+    const Area titleBar{picture->x, picture->y - titleBarHeight, picture->width, titleBarHeight};
+    const Rgb barColour =
+        screen[static_cast<size_t>(titleBar.y + 1) * WestonSession::width + titleBar.x + 2];
+    EXPECT_GT(shareIn(screen, WestonSession::width, titleBar,
+                      [&](Rgb pixel) { return pixel == barColour; }),
+              0.7)
+        << "see " << screenshotFile("weston-windowed");
+    // Its close button, at the title bar's right end.
+    session->click(picture->x + picture->width - 15, picture->y - titleBarHeight / 2);
+    expectEndsWith(0);
+}
+
+class PelvaroOnScaledWeston : public PelvaroOnWeston {
+protected:
+    void SetUp() override { startSession(2); }
+};
+
+TEST_F(PelvaroOnScaledWeston, DialogIsTwiceTheSizeAndSharp) {
+    startProgram();
+    // The logo is drawn doubled, so the dialog is found by its face.
+    std::optional<Area> face;
+    const std::vector<Rgb> screen = waitForScreen(
+        [&](const std::vector<Rgb>& now) {
+            face =
+                boundsOf(now, WestonSession::width, [](Rgb pixel) { return pixel == dialogFace; });
+            return face && face->width > 700;
+        },
+        "weston-scale-2-dialog");
+    ASSERT_TRUE(face) << "no setup dialog on the output";
+    // 261 dialog units are 392 pixels of the font at scale 1.
+    EXPECT_NEAR(face->width, 2 * 392, 8);
+    // Text and frames drawn at the output's own resolution, not at half of it and doubled.
+    const Area options{face->x, face->y + face->height / 2, face->width, face->height / 2};
+    EXPECT_GT(finerThanDoubled(screen, WestonSession::width, options), 0.02)
+        << "see " << screenshotFile("weston-scale-2-dialog");
+    pelvaro->signal(SIGTERM);
+    expectEndsWith(255);
+}
+
+} // namespace
