@@ -1,14 +1,19 @@
 // The real program, fullscreen under Xorg with the dummy video driver, ended by a signal from
-// outside: SIGINT and SIGTERM close it as its viewer would; a crash gives the screen its mode
-// back before the process is gone; a kill, of the program or of its whole process group, leaves
-// that to the watchdog.
+// outside: SIGINT, SIGTERM and SIGHUP close what is on screen as its viewer would, in the
+// dialog, a box or the show; a crash gives the screen its mode back before the process is gone;
+// a kill, of the program or of its whole process group, leaves that to the watchdog. The same
+// under window managers, which must not keep the dialog from the keyboard nor the show from the
+// whole screen.
 #include "tests/platform/desktop/dummy_xorg.h"
+#include "tests/platform/desktop/keyboard.h"
+#include "tests/platform/desktop/sessions.h"
 #include "tests/show/show_media.h"
 #include "tests/show/show_on_screen.h"
 #include "tests/sound/mp3_files.h"
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -31,7 +36,8 @@ void PrintTo(const Ending& ending, std::ostream* out) {
     *out << ending.name;
 }
 
-class PelvaroSignals : public OnDummyXorg, public ::testing::WithParamInterface<Ending> {
+// The show's test pictures in a folder of the test's own, and SDL's own sound device.
+class ShowOnDummyXorg : public OnDummyXorg {
 protected:
     void SetUp() override {
         OnDummyXorg::SetUp();
@@ -44,6 +50,8 @@ protected:
     void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
     std::unique_ptr<ScratchDirectory> scratch;
 };
+
+class PelvaroSignals : public ShowOnDummyXorg, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(PelvaroSignals, LeaveTheDesktopInItsMode) {
     const Ending& ending = GetParam();
@@ -95,5 +103,126 @@ INSTANTIATE_TEST_SUITE_P(Desktop, PelvaroSignals,
                                            Ending{"SigkillOfTheProcessGroup", SIGKILL, true, false,
                                                   false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where the program is when a signal comes.
+enum class State { dialog, box, show };
+
+struct Closing {
+    const char* name;
+    int signal;
+    State state;
+};
+
+void PrintTo(const Closing& closing, std::ostream* out) {
+    *out << closing.name;
+}
+
+class PelvaroClosedBySignals : public ShowOnDummyXorg,
+                               public ::testing::WithParamInterface<Closing> {};
+
+// Brings the program, just started, to the state by the keyboard.
+void reachState(State state, const XConnection& x, const std::string& display) {
+    XWindow dialog = 0;
+    ASSERT_TRUE(eventually([&] { return (dialog = x.findWindow("Setup Dialog")) != 0; }));
+    ASSERT_TRUE(eventually([&] { return x.hasFocus(dialog); }));
+    if (state == State::box) {
+        type({"alt+o"}, display);
+        ASSERT_TRUE(eventually([&] { return x.findWindow("About") != 0; }));
+    }
+    if (state == State::show) {
+        type({"Return"}, display);
+        XWindow window = 0;
+        ASSERT_TRUE(eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }));
+        ASSERT_TRUE(eventually([&] { return screenSize(display) == "640x480"; }));
+        ASSERT_TRUE(eventually([&] { return x.shareOf(x.area(window), showsAPicture) == 1.0; }));
+    }
+}
+
+// The exit code the program ends with when its dialog, else its show, is closed.
+int closingExitCode(State state) {
+    return state == State::show ? 0 : 255;
+}
+
+TEST_P(PelvaroClosedBySignals, WithinASecondWithTheModeBack) {
+    const Closing& closing = GetParam();
+    Child pelvaro({"setsid", "sh", "-c", "exec \"$0\" > trace.txt", PELVARO_PROGRAM},
+                  display().c_str());
+    XConnection x(display());
+    ASSERT_TRUE(x.open());
+    reachState(closing.state, x, display());
+    if (HasFatalFailure())
+        return;
+    const auto sent = std::chrono::steady_clock::now();
+    pelvaro.signal(closing.signal);
+    const std::optional<int> status = pelvaro.wait();
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == closingExitCode(closing.state))
+        << *status;
+    EXPECT_EQ(screenSize(display()), "1024x768");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, PelvaroClosedBySignals,
+                         ::testing::Values(Closing{"SigintInTheDialog", SIGINT, State::dialog},
+                                           Closing{"SigtermInTheDialog", SIGTERM, State::dialog},
+                                           Closing{"SighupInTheDialog", SIGHUP, State::dialog},
+                                           Closing{"SigintInABox", SIGINT, State::box},
+                                           Closing{"SigtermInABox", SIGTERM, State::box},
+                                           Closing{"SighupInABox", SIGHUP, State::box},
+                                           Closing{"SigintInTheShow", SIGINT, State::show},
+                                           Closing{"SigtermInTheShow", SIGTERM, State::show},
+                                           Closing{"SighupInTheShow", SIGHUP, State::show}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under a window manager: how the show ends, and which manager.
+struct Managed {
+    const char* name;
+    const char* manager;
+    bool killed; // the whole process group by SIGKILL, else Escape
+};
+
+void PrintTo(const Managed& managed, std::ostream* out) {
+    *out << managed.name;
+}
+
+class PelvaroUnderWindowManager : public ShowOnDummyXorg,
+                                  public ::testing::WithParamInterface<Managed> {};
+
+TEST_P(PelvaroUnderWindowManager, DialogHoldsTheKeyboardShowCoversTheScreenModeComesBack) {
+    const Managed& managed = GetParam();
+    std::string why;
+    const std::unique_ptr<WindowManager> manager =
+        WindowManager::start(managed.manager, display(), why);
+    if (manager == nullptr)
+        GTEST_SKIP() << why;
+    Child pelvaro({"setsid", "sh", "-c", "exec \"$0\" > trace.txt", PELVARO_PROGRAM},
+                  display().c_str());
+    XConnection x(display());
+    ASSERT_TRUE(x.open());
+    reachState(State::show, x, display());
+    if (HasFatalFailure())
+        return;
+    // The whole screen is the show's: nothing of the manager's above it or beside it.
+    EXPECT_TRUE(eventually([&] { return x.shareOf({0, 0, 640, 480}, showsAPicture) == 1.0; }));
+    if (managed.killed) {
+        pelvaro.signalGroup(SIGKILL);
+        ASSERT_TRUE(pelvaro.wait());
+        EXPECT_TRUE(eventually([&] { return screenSize(display()) == "1024x768"; }));
+        return;
+    }
+    type({"Escape"}, display());
+    const std::optional<int> status = pelvaro.wait();
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_EQ(screenSize(display()), "1024x768");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, PelvaroUnderWindowManager,
+    ::testing::Values(Managed{"OpenboxThenEscape", "openbox", false},
+                      Managed{"OpenboxThenSigkillOfTheProcessGroup", "openbox", true},
+                      Managed{"MutterThenEscape", "mutter", false},
+                      Managed{"MutterThenSigkillOfTheProcessGroup", "mutter", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

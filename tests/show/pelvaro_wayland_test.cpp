@@ -228,4 +228,31 @@ TEST_F(PelvaroOnScaledWeston, DialogIsTwiceTheSizeAndSharp) {
     expectEndsWith(255);
 }
 
+// mutter's headless session, GNOME's compositor: its keyboard answers the dialog and ends the
+// show, which writes its trace meanwhile.
+TEST(PelvaroOnMutter, DialogThenTheShowThenEscape) {
+    std::string why;
+    const std::unique_ptr<MutterSession> session = MutterSession::start(why);
+    if (session == nullptr)
+        GTEST_SKIP() << "no headless mutter here: " << why;
+    ScratchDirectory scratch;
+    ASSERT_TRUE(writeShowMedia(scratch.path(), 1.0));
+    std::vector<std::string> variables = session->variables();
+    variables.push_back("SDL_AUDIODRIVER=dummy");
+    Child pelvaro({"sh", "-c", "exec \"$0\" > trace.txt", PELVARO_PROGRAM}, nullptr, variables);
+    constexpr unsigned returnKey = 0xff0d;
+    constexpr unsigned escapeKey = 0xff1b;
+    // Return starts the show once the dialog holds the keyboard; in the show it does nothing.
+    const fs::path trace = scratch.path() / "trace.txt";
+    EXPECT_TRUE(eventually([&] {
+        session->type({returnKey});
+        return fs::exists(trace) && fs::file_size(trace) > 0;
+    })) << "the show did not start";
+    EXPECT_TRUE(session->type({escapeKey}));
+    const std::optional<int> status = pelvaro.wait();
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_EQ(pelvaro.errorLines(), std::vector<std::string>{}) << "no GLib or GTK warning";
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 #include "tests/platform/desktop/sessions.h"
 
+#include <gio/gio.h>
 #include <png.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -105,6 +107,104 @@ void WestonSession::click(int x, int y) const {
         outer->display().c_str());
 }
 
+std::unique_ptr<MutterSession> MutterSession::start(std::string& why) {
+    for (const char* program : {"mutter", "dbus-run-session", "Xwayland"})
+        if (!installed(program)) {
+            why = std::string(program) + " is not installed";
+            return nullptr;
+        }
+    std::unique_ptr<MutterSession> session(new MutterSession);
+    session->runtime = runtimeFolder();
+    session->socket = "pelvaro-" + session->runtime.filename().string();
+    // A session bus of its own, whose address the session leaves in its runtime folder; a
+    // process group of its own, which ends with it.
+    session->mutter = std::make_unique<Child>(
+        std::vector<std::string>{
+            "setsid", "dbus-run-session", "--", "sh", "-c",
+            "echo \"$DBUS_SESSION_BUS_ADDRESS\" > \"$XDG_RUNTIME_DIR/bus.new\" && "
+            "mv \"$XDG_RUNTIME_DIR/bus.new\" \"$XDG_RUNTIME_DIR/bus\" && exec mutter --headless "
+            "--virtual-monitor 1920x1080 --wayland --wayland-display \"$0\"",
+            session->socket},
+        nullptr, std::vector<std::string>{"XDG_RUNTIME_DIR=" + session->runtime.string()});
+    const std::regex listening(R"(Using public X11 display (:\d+))");
+    std::smatch found;
+    const bool ready = eventually([&] {
+        for (const std::string& line : session->mutter->errorLines())
+            if (std::regex_search(line, found, listening))
+                session->xwayland = found[1];
+        return !session->xwayland.empty() && fs::exists(session->runtime / session->socket) &&
+               fs::exists(session->runtime / "bus");
+    });
+    if (!ready) {
+        why = "mutter did not start";
+        return nullptr;
+    }
+    std::string address;
+    std::getline(std::ifstream(session->runtime / "bus"), address);
+    session->bus = g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    // The keyboard of a remote desktop session: the session lives as long as the connection.
+    if (session->bus == nullptr || !eventually([&] {
+            GVariant* created =
+                session->call("/org/gnome/Mutter/RemoteDesktop", "", "CreateSession", nullptr);
+            if (created == nullptr)
+                return false;
+            const gchar* path = nullptr;
+            g_variant_get(created, "(&o)", &path);
+            session->remoteDesktop = path;
+            g_variant_unref(created);
+            return true;
+        })) {
+        why = "mutter's remote desktop did not answer";
+        return nullptr;
+    }
+    if (GVariant* started = session->call(session->remoteDesktop, ".Session", "Start", nullptr))
+        g_variant_unref(started);
+    // Clients get the keyboard with its first key, which they do not see: a Shift.
+    session->type({0xffe1});
+    return session;
+}
+
+MutterSession::~MutterSession() {
+    if (bus != nullptr)
+        g_object_unref(bus);
+    if (mutter != nullptr) {
+        mutter->signalGroup(SIGTERM);
+        if (!mutter->wait())
+            mutter->signalGroup(SIGKILL);
+    }
+    if (!runtime.empty())
+        fs::remove_all(runtime);
+}
+
+std::vector<std::string> MutterSession::variables() const {
+    return {"WAYLAND_DISPLAY=" + socket, "XDG_RUNTIME_DIR=" + runtime.string(),
+            "DISPLAY=" + xwayland};
+}
+
+GVariant* MutterSession::call(const std::string& path, const std::string& interface,
+                              const char* method, GVariant* arguments) const {
+    const std::string service = "org.gnome.Mutter.RemoteDesktop";
+    return g_dbus_connection_call_sync(bus, service.c_str(), path.c_str(),
+                                       (service + interface).c_str(), method, arguments, nullptr,
+                                       G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+}
+
+bool MutterSession::type(const std::vector<unsigned>& keysyms) const {
+    for (unsigned keysym : keysyms)
+        for (gboolean pressed : {1, 0}) {
+            GVariant* done = call(remoteDesktop, ".Session", "NotifyKeyboardKeysym",
+                                  g_variant_new("(ub)", keysym, pressed));
+            if (done == nullptr)
+                return false;
+            g_variant_unref(done);
+        }
+    return true;
+}
+
 std::unique_ptr<WindowManager> WindowManager::start(const std::string& name,
                                                     const std::string& display, std::string& why) {
     if (!installed(name)) {
@@ -112,11 +212,10 @@ std::unique_ptr<WindowManager> WindowManager::start(const std::string& name,
         return nullptr;
     }
     std::unique_ptr<WindowManager> manager(new WindowManager);
-    const std::vector<std::string> command =
-        name == "mutter"
-            ? std::vector<std::string>{"dbus-run-session", "--",          "mutter", "--x11",
-                                       "--replace",        "--sm-disable"}
-            : std::vector<std::string>{name};
+    // A process group of its own, which ends with it; mutter has a session bus of its own.
+    std::vector<std::string> command{"setsid", name};
+    if (name == "mutter")
+        command = {"setsid", "dbus-run-session", "--", "mutter", "--x11", "--replace"};
     manager->manager = std::make_unique<Child>(command, display.c_str());
     // A window manager names itself on the root window once it manages the screen.
     if (!eventually([&] {
@@ -127,6 +226,12 @@ std::unique_ptr<WindowManager> WindowManager::start(const std::string& name,
         return nullptr;
     }
     return manager;
+}
+
+WindowManager::~WindowManager() {
+    manager->signalGroup(SIGTERM);
+    if (!manager->wait())
+        manager->signalGroup(SIGKILL);
 }
 
 bool savePng(const fs::path& file, const std::vector<Rgb>& pixels, int width, int height) {

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+typedef struct _GDBusConnection GDBusConnection;
+typedef struct _GVariant GVariant;
+
 class WestonSession {
 public:
     // The output's size in pixels, whatever its scale.
@@ -45,13 +48,21 @@ public:
     static std::unique_ptr<MutterSession> start(std::string& why);
     ~MutterSession();
     std::vector<std::string> variables() const;
-    // Presses and releases each key (an X keysym) on the session's virtual keyboard.
+    // Presses and releases each key (an X keysym) on the session's virtual keyboard, which the
+    // compositor gives to the focused window.
     bool type(const std::vector<unsigned>& keysyms) const;
 
 private:
     MutterSession() = default;
+    // A method of mutter's remote desktop; its result, or null.
+    GVariant* call(const std::string& path, const std::string& interface, const char* method,
+                   GVariant* arguments) const;
     std::filesystem::path runtime;
+    std::string socket;
+    std::string xwayland;
     std::unique_ptr<Child> mutter;
+    GDBusConnection* bus = nullptr;
+    std::string remoteDesktop; // the remote desktop session's object
 };
 
 // A window manager on an X server, for as long as it is kept: "openbox" or "mutter".
@@ -59,8 +70,10 @@ class WindowManager {
 public:
     static std::unique_ptr<WindowManager> start(const std::string& name, const std::string& display,
                                                 std::string& why);
+    ~WindowManager();
 
 private:
+    WindowManager() = default;
     std::unique_ptr<Child> manager;
 };
 

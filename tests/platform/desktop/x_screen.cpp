@@ -28,31 +28,46 @@ XConnection::~XConnection() {
         XCloseDisplay(display);
 }
 
-XWindow XConnection::findWindow(const std::string& title) const {
-    Window root = DefaultRootWindow(display);
-    Window parent;
+// The viewable window with this title at or below the window: a window manager puts a frame of
+// its own around a top-level window.
+Window findBelow(Display* display, Window window, const std::string& title) {
+    char* name = nullptr;
+    XWindowAttributes attributes;
+    const bool named = XFetchName(display, window, &name) && name != nullptr && title == name;
+    XFree(name);
+    if (named && XGetWindowAttributes(display, window, &attributes) &&
+        attributes.map_state == IsViewable)
+        return window;
+    Window root, parent;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
         return 0;
     Window found = 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        XWindowAttributes attributes;
-        if (XFetchName(display, children[i], &name) && name != nullptr && title == name &&
-            XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable)
-            found = children[i];
-        XFree(name);
-    }
+    for (unsigned i = 0; i < count && found == 0; ++i)
+        found = findBelow(display, children[i], title);
     XFree(children);
     return found;
+}
+
+XWindow XConnection::findWindow(const std::string& title) const {
+    return findBelow(display, DefaultRootWindow(display), title);
 }
 
 bool XConnection::hasFocus(XWindow window) const {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
+    // A toolkit may give the keyboard to a window of its own inside the one that it has.
+    while (focus != window && focus != None && focus != PointerRoot) {
+        Window root, parent;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, focus, &root, &parent, &children, &count))
+            return false;
+        XFree(children);
+        focus = parent == root ? None : parent;
+    }
     return focus == window;
 }
 
