@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <optional>
 
@@ -227,6 +228,62 @@ TEST_F(PelvaroOnScaledWeston, DialogIsTwiceTheSizeAndSharp) {
     pelvaro->signal(SIGTERM);
     expectEndsWith(255);
 }
+
+// Where the program is when a signal comes.
+enum class State { dialog, box, show };
+
+struct Closing {
+    const char* name;
+    int signal;
+    State state;
+};
+
+void PrintTo(const Closing& closing, std::ostream* out) {
+    *out << closing.name;
+}
+
+class PelvaroOnWestonClosedBySignals : public PelvaroOnWeston,
+                                       public ::testing::WithParamInterface<Closing> {};
+
+// GTK's own face, which a message box has and the template dialog does not.
+bool boxFace(Rgb pixel) {
+    return pixel == Rgb{246, 245, 244};
+}
+
+TEST_P(PelvaroOnWestonClosedBySignals, WithinASecondAsItsViewerWouldClose) {
+    const Closing& closing = GetParam();
+    startProgram();
+    ASSERT_TRUE(waitForDialog("weston-signal-dialog")) << "no setup dialog on the output";
+    if (closing.state == State::box) {
+        session->type({"alt+o"});
+        const std::vector<Rgb> screen = waitForScreen(
+            [](const std::vector<Rgb>& now) {
+                return std::count_if(now.begin(), now.end(), boxFace) > 10000;
+            },
+            "weston-about-box");
+        ASSERT_GT(std::count_if(screen.begin(), screen.end(), boxFace), 10000) << "no box";
+    }
+    if (closing.state == State::show) {
+        session->type({"Return"});
+        ASSERT_TRUE(fullscreenWithBars(waitForScreen(fullscreenWithBars, "weston-signal-show")));
+    }
+    const auto sent = std::chrono::steady_clock::now();
+    pelvaro->signal(closing.signal);
+    expectEndsWith(closing.state == State::show ? 0 : 255);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, PelvaroOnWestonClosedBySignals,
+                         ::testing::Values(Closing{"SigintInTheDialog", SIGINT, State::dialog},
+                                           Closing{"SigtermInTheDialog", SIGTERM, State::dialog},
+                                           Closing{"SighupInTheDialog", SIGHUP, State::dialog},
+                                           Closing{"SigintInABox", SIGINT, State::box},
+                                           Closing{"SigtermInABox", SIGTERM, State::box},
+                                           Closing{"SighupInABox", SIGHUP, State::box},
+                                           Closing{"SigintInTheShow", SIGINT, State::show},
+                                           Closing{"SigtermInTheShow", SIGTERM, State::show},
+                                           Closing{"SighupInTheShow", SIGHUP, State::show}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // mutter's headless session, GNOME's compositor: its keyboard answers the dialog and ends the
 // show, which writes its trace meanwhile.
