@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds for Linux, for Windows and for the web, and runs every test (the
-# desktop ones under Xvfb and Xorg, the Windows program under Wine, one whole show under valgrind,
-# the page in headless chromium), then the whole suite again under AddressSanitizer and
+# desktop ones under Xvfb, Xorg, weston and mutter, the Windows program under Wine, one whole show
+# under valgrind, the page in headless chromium), then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then a minute of fuzzing for each libFuzzer target.
 set -euo pipefail
 cd "$(dirname "$0")/.."

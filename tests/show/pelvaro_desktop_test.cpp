@@ -354,7 +354,7 @@ TEST_F(SetupDialogOnXvfb, EscapeLeavesTheDialogOpenAndAboutShowsItsBoxOverIt) {
     abortWithAltA();
 }
 
-// Without any display, DISPLAY unset or naming a server that is not there: the window cannot be
+// Without any display, none set or DISPLAY naming a server that is not there: the window cannot be
 // made, one line on standard error says why, and the exit code is that of the failed step.
 class PelvaroWithoutDisplay : public ::testing::TestWithParam<const char*> {};
 
@@ -367,7 +367,7 @@ TEST_P(PelvaroWithoutDisplay, SaysSoOnceAndEndsWithTheWindowsExitCode) {
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
     const std::string why = GetParam() == nullptr
-                                ? "DISPLAY is not set"
+                                ? "neither WAYLAND_DISPLAY nor DISPLAY is set"
                                 : std::string("cannot open X display ") + GetParam();
     EXPECT_EQ(pelvaro.errorLines(),
               std::vector<std::string>{"pelvaro: no display (" + why +
