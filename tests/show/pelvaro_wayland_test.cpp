@@ -103,8 +103,9 @@ protected:
         ASSERT_TRUE(writeShowMedia(scratch->path(), 1.0));
     }
 
-    void startProgram() {
+    void startProgram(const std::vector<std::string>& chosen = {}) {
         std::vector<std::string> variables = session->variables();
+        variables.insert(variables.end(), chosen.begin(), chosen.end());
         // A sound device of SDL's own, so that no box comes unasked.
         variables.push_back("SDL_AUDIODRIVER=dummy");
         pelvaro =
@@ -200,6 +201,17 @@ TEST_F(PelvaroOnWeston, WindowedIsADecoratedWindowOfTheChosenSizeClosedByItsClos
     // Its close button, at the title bar's right end.
     session->click(picture->x + picture->width - 15, picture->y - titleBarHeight / 2);
     expectEndsWith(0);
+}
+
+// A user's choice of X11 holds in a Wayland session: the dialog comes through XWayland.
+TEST_F(PelvaroOnWeston, ToolkitsForcedOntoX11ShowTheDialogThroughXWayland) {
+    startProgram({"GDK_BACKEND=x11", "SDL_VIDEODRIVER=x11"});
+    ASSERT_TRUE(waitForDialog("weston-forced-x11-dialog")) << "no setup dialog on the output";
+    XConnection x(session->xDisplay());
+    EXPECT_NE(x.findWindow("Setup Dialog"), 0u) << "the dialog is not an X window";
+    session->type({"alt+a"});
+    expectEndsWith(255);
+    EXPECT_EQ(pelvaro->errorLines(), std::vector<std::string>{});
 }
 
 class PelvaroOnScaledWeston : public PelvaroOnWeston {

@@ -25,6 +25,8 @@ public:
     // What a program needs to be a client: WAYLAND_DISPLAY, XDG_RUNTIME_DIR, and the DISPLAY of
     // the session's XWayland as a Wayland session sets it.
     std::vector<std::string> variables() const;
+    // The session's XWayland.
+    const std::string& xDisplay() const { return xwayland; }
     // The output as the compositor shows it, rows top first; empty when it cannot be read.
     std::vector<Rgb> screen() const;
     // Types on the keyboard, which the compositor gives to the focused window (xdotool's names).
