@@ -7,6 +7,7 @@
 #include "tests/platform/desktop/dummy_xorg.h"
 #include "tests/platform/desktop/keyboard.h"
 #include "tests/platform/desktop/sessions.h"
+#include "tests/show/closing_signals.h"
 #include "tests/show/show_media.h"
 #include "tests/show/show_on_screen.h"
 #include "tests/sound/mp3_files.h"
@@ -104,19 +105,6 @@ INSTANTIATE_TEST_SUITE_P(Desktop, PelvaroSignals,
                                                   false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Where the program is when a signal comes.
-enum class State { dialog, box, show };
-
-struct Closing {
-    const char* name;
-    int signal;
-    State state;
-};
-
-void PrintTo(const Closing& closing, std::ostream* out) {
-    *out << closing.name;
-}
-
 class PelvaroClosedBySignals : public ShowOnDummyXorg,
                                public ::testing::WithParamInterface<Closing> {};
 
@@ -136,11 +124,6 @@ void reachState(State state, const XConnection& x, const std::string& display) {
         ASSERT_TRUE(eventually([&] { return screenSize(display) == "640x480"; }));
         ASSERT_TRUE(eventually([&] { return x.shareOf(x.area(window), showsAPicture) == 1.0; }));
     }
-}
-
-// The exit code the program ends with when its dialog, else its show, is closed.
-int closingExitCode(State state) {
-    return state == State::show ? 0 : 255;
 }
 
 TEST_P(PelvaroClosedBySignals, WithinASecondWithTheModeBack) {
@@ -163,15 +146,7 @@ TEST_P(PelvaroClosedBySignals, WithinASecondWithTheModeBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, PelvaroClosedBySignals,
-                         ::testing::Values(Closing{"SigintInTheDialog", SIGINT, State::dialog},
-                                           Closing{"SigtermInTheDialog", SIGTERM, State::dialog},
-                                           Closing{"SighupInTheDialog", SIGHUP, State::dialog},
-                                           Closing{"SigintInABox", SIGINT, State::box},
-                                           Closing{"SigtermInABox", SIGTERM, State::box},
-                                           Closing{"SighupInABox", SIGHUP, State::box},
-                                           Closing{"SigintInTheShow", SIGINT, State::show},
-                                           Closing{"SigtermInTheShow", SIGTERM, State::show},
-                                           Closing{"SighupInTheShow", SIGHUP, State::show}),
+                         ::testing::ValuesIn(closings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Under a window manager: how the show ends, and which manager.

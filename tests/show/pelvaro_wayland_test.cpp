@@ -4,6 +4,7 @@
 // output's height with the picture's shape kept, and the desktop keeps its own mode.
 #include "tests/platform/desktop/sessions.h"
 #include "tests/resources/logo_pixels.h"
+#include "tests/show/closing_signals.h"
 #include "tests/show/show_media.h"
 #include "tests/show/show_on_screen.h"
 #include "tests/sound/mp3_files.h"
@@ -241,19 +242,6 @@ TEST_F(PelvaroOnScaledWeston, DialogIsTwiceTheSizeAndSharp) {
     expectEndsWith(255);
 }
 
-// Where the program is when a signal comes.
-enum class State { dialog, box, show };
-
-struct Closing {
-    const char* name;
-    int signal;
-    State state;
-};
-
-void PrintTo(const Closing& closing, std::ostream* out) {
-    *out << closing.name;
-}
-
 class PelvaroOnWestonClosedBySignals : public PelvaroOnWeston,
                                        public ::testing::WithParamInterface<Closing> {};
 
@@ -281,20 +269,12 @@ TEST_P(PelvaroOnWestonClosedBySignals, WithinASecondAsItsViewerWouldClose) {
     }
     const auto sent = std::chrono::steady_clock::now();
     pelvaro->signal(closing.signal);
-    expectEndsWith(closing.state == State::show ? 0 : 255);
+    expectEndsWith(closingExitCode(closing.state));
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wayland, PelvaroOnWestonClosedBySignals,
-                         ::testing::Values(Closing{"SigintInTheDialog", SIGINT, State::dialog},
-                                           Closing{"SigtermInTheDialog", SIGTERM, State::dialog},
-                                           Closing{"SighupInTheDialog", SIGHUP, State::dialog},
-                                           Closing{"SigintInABox", SIGINT, State::box},
-                                           Closing{"SigtermInABox", SIGTERM, State::box},
-                                           Closing{"SighupInABox", SIGHUP, State::box},
-                                           Closing{"SigintInTheShow", SIGINT, State::show},
-                                           Closing{"SigtermInTheShow", SIGTERM, State::show},
-                                           Closing{"SighupInTheShow", SIGHUP, State::show}),
+                         ::testing::ValuesIn(closings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // mutter's headless session, GNOME's compositor: its keyboard answers the dialog and ends the

@@ -1,0 +1,32 @@
+// The signals that close the program as its viewer would, and the states they may find it in:
+// one table for every desktop the tests run it on.
+#pragma once
+
+#include <csignal>
+#include <ostream>
+
+// Where the program is when a signal comes.
+enum class State { dialog, box, show };
+
+struct Closing {
+    const char* name;
+    int signal;
+    State state;
+};
+
+inline void PrintTo(const Closing& closing, std::ostream* out) {
+    *out << closing.name;
+}
+
+// Closed like the dialog, or its box, the run is aborted; closed like the show's window, it ends.
+inline int closingExitCode(State state) {
+    return state == State::show ? 0 : 255;
+}
+
+inline const Closing closings[] = {
+    {"SigintInTheDialog", SIGINT, State::dialog}, {"SigtermInTheDialog", SIGTERM, State::dialog},
+    {"SighupInTheDialog", SIGHUP, State::dialog}, {"SigintInABox", SIGINT, State::box},
+    {"SigtermInABox", SIGTERM, State::box},       {"SighupInABox", SIGHUP, State::box},
+    {"SigintInTheShow", SIGINT, State::show},     {"SigtermInTheShow", SIGTERM, State::show},
+    {"SighupInTheShow", SIGHUP, State::show},
+};
