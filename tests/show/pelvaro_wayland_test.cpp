@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <map>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -41,6 +42,42 @@ std::optional<Area> boundsOf(const std::vector<Rgb>& screen, int width,
     if (right < 0)
         return std::nullopt;
     return Area{left, top, right - left + 1, bottom - top + 1};
+}
+
+// Where the picture shows: the rows and columns that hold a line of its grey, the commonest of
+// the slots' on the screen, so that a few such pixels elsewhere, in the cursor say, do not count.
+std::optional<Area> pictureBounds(const std::vector<Rgb>& screen, int width) {
+    std::map<int, long> greys;
+    for (const Rgb& pixel : screen)
+        if (showsAPicture(pixel))
+            ++greys[pixel.red];
+    if (greys.empty())
+        return std::nullopt;
+    const int grey = std::max_element(greys.begin(), greys.end(), [](auto a, auto b) {
+                         return a.second < b.second;
+                     })->first;
+    const int height = static_cast<int>(screen.size()) / width;
+    std::vector<int> rows(height), columns(width);
+    for (size_t i = 0; i < screen.size(); ++i)
+        if (screen[i] == Rgb{grey, grey, grey}) {
+            ++rows[i / width];
+            ++columns[i % width];
+        }
+    constexpr int line = 50;
+    auto first = [](const std::vector<int>& counts) {
+        return static_cast<int>(
+            std::find_if(counts.begin(), counts.end(), [](int n) { return n >= line; }) -
+            counts.begin());
+    };
+    auto last = [](const std::vector<int>& counts) {
+        return static_cast<int>(counts.rend() - std::find_if(counts.rbegin(), counts.rend(),
+                                                             [](int n) { return n >= line; })) -
+               1;
+    };
+    const int left = first(columns), top = first(rows);
+    if (left == width || top == height)
+        return std::nullopt;
+    return Area{left, top, last(columns) - left + 1, last(rows) - top + 1};
 }
 
 // Where the picture is shown whole and unchanged on the screen, if it is.
@@ -181,7 +218,7 @@ TEST_F(PelvaroOnWeston, WindowedIsADecoratedWindowOfTheChosenSizeClosedByItsClos
     std::optional<Area> picture;
     const std::vector<Rgb> screen = waitForScreen(
         [&](const std::vector<Rgb>& now) {
-            picture = boundsOf(now, WestonSession::width, showsAPicture);
+            picture = pictureBounds(now, WestonSession::width);
             return picture && picture->width == 640 && picture->height == 480;
         },
         "weston-windowed");
@@ -273,8 +310,7 @@ TEST_P(PelvaroOnWestonClosedBySignals, WithinASecondAsItsViewerWouldClose) {
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Wayland, PelvaroOnWestonClosedBySignals,
-                         ::testing::ValuesIn(closings),
+INSTANTIATE_TEST_SUITE_P(Wayland, PelvaroOnWestonClosedBySignals, ::testing::ValuesIn(closings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // mutter's headless session, GNOME's compositor: its keyboard answers the dialog and ends the
