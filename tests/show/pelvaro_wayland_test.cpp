@@ -257,17 +257,20 @@ protected:
     void SetUp() override { startSession(2); }
 };
 
+// The setup dialog twice the size, found by its face, as the output shows it.
+std::optional<Area> scaledDialog(const std::vector<Rgb>& screen) {
+    const std::optional<Area> face =
+        boundsOf(screen, WestonSession::width, [](Rgb pixel) { return pixel == dialogFace; });
+    return face && face->width > 700 ? face : std::nullopt;
+}
+
 TEST_F(PelvaroOnScaledWeston, DialogIsTwiceTheSizeAndSharp) {
     startProgram();
     // The logo is drawn doubled, so the dialog is found by its face.
-    std::optional<Area> face;
-    const std::vector<Rgb> screen = waitForScreen(
-        [&](const std::vector<Rgb>& now) {
-            face =
-                boundsOf(now, WestonSession::width, [](Rgb pixel) { return pixel == dialogFace; });
-            return face && face->width > 700;
-        },
-        "weston-scale-2-dialog");
+    const std::vector<Rgb> screen =
+        waitForScreen([](const std::vector<Rgb>& now) { return scaledDialog(now).has_value(); },
+                      "weston-scale-2-dialog");
+    const std::optional<Area> face = scaledDialog(screen);
     ASSERT_TRUE(face) << "no setup dialog on the output";
     // 261 dialog units are 392 pixels of the font at scale 1.
     EXPECT_NEAR(face->width, 2 * 392, 8);
@@ -278,6 +281,44 @@ TEST_F(PelvaroOnScaledWeston, DialogIsTwiceTheSizeAndSharp) {
     pelvaro->signal(SIGTERM);
     expectEndsWith(255);
 }
+
+// Windowed, the chosen size in the desktop's units; fullscreen, the whole output as at scale 1.
+class PelvaroOnScaledWestonShown : public PelvaroOnScaledWeston,
+                                   public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PelvaroOnScaledWestonShown, AtTheChosenSizeInTheDesktopsUnits) {
+    const bool fullscreen = GetParam();
+    startProgram();
+    waitForScreen([](const std::vector<Rgb>& now) { return scaledDialog(now).has_value(); },
+                  "weston-scale-2-dialog-before-the-show");
+    if (fullscreen)
+        session->type({"Return"});
+    else
+        session->type({"Tab", "Tab", "space", "Return"});
+    std::optional<Area> picture;
+    const std::string shot = fullscreen ? "weston-scale-2-fullscreen" : "weston-scale-2-windowed";
+    const std::vector<Rgb> screen = waitForScreen(
+        [&](const std::vector<Rgb>& now) {
+            picture = pictureBounds(now, WestonSession::width);
+            return fullscreen ? fullscreenWithBars(now)
+                              : picture && picture->width == 1280 && picture->height == 960;
+        },
+        shot);
+    if (fullscreen) {
+        EXPECT_TRUE(fullscreenWithBars(screen)) << "see " << screenshotFile(shot);
+    } else {
+        ASSERT_TRUE(picture) << "see " << screenshotFile(shot);
+        EXPECT_EQ(picture->width, 2 * 640);
+        EXPECT_EQ(picture->height, 2 * 480);
+    }
+    session->type({"Escape"});
+    expectEndsWith(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, PelvaroOnScaledWestonShown, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "Fullscreen" : "Windowed");
+                         });
 
 class PelvaroOnWestonClosedBySignals : public PelvaroOnWeston,
                                        public ::testing::WithParamInterface<Closing> {};
