@@ -365,7 +365,9 @@ TEST(PelvaroOnMutter, DialogThenTheShowThenEscape) {
     ASSERT_TRUE(writeShowMedia(scratch.path(), 1.0));
     std::vector<std::string> variables = session->variables();
     variables.push_back("SDL_AUDIODRIVER=dummy");
-    Child pelvaro({"sh", "-c", "exec \"$0\" > trace.txt", PELVARO_PROGRAM}, nullptr, variables);
+    // The trace unbuffered, so that its first label tells that the show has begun.
+    Child pelvaro({"sh", "-c", "exec stdbuf -o0 \"$0\" > trace.txt", PELVARO_PROGRAM}, nullptr,
+                  variables);
     constexpr unsigned returnKey = 0xff0d;
     constexpr unsigned escapeKey = 0xff1b;
     // Return starts the show once the dialog holds the keyboard; in the show it does nothing.
@@ -374,7 +376,8 @@ TEST(PelvaroOnMutter, DialogThenTheShowThenEscape) {
         session->type({returnKey});
         return fs::exists(trace) && fs::file_size(trace) > 0;
     })) << "the show did not start";
-    EXPECT_TRUE(session->type({escapeKey}));
+    // Escape ends it once the show's window holds the keyboard.
+    EXPECT_TRUE(eventually([&] { return session->type({escapeKey}) && pelvaro.ended(); }));
     const std::optional<int> status = pelvaro.wait();
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;

@@ -129,15 +129,15 @@ std::vector<std::string> Child::readRest() {
 }
 
 std::optional<int> Child::wait() {
-    if (!status)
-        eventually([&] {
-            int result = 0;
-            if (waitpid(pid, &result, WNOHANG) != pid)
-                return false;
-            status = result;
-            return true;
-        });
+    eventually([&] { return ended(); });
     return status;
+}
+
+bool Child::ended() {
+    int result = 0;
+    if (!status && waitpid(pid, &result, WNOHANG) == pid)
+        status = result;
+    return status.has_value();
 }
 
 void Child::signal(int number) const {

@@ -35,6 +35,8 @@ public:
     std::vector<std::string> readRest();
     // The wait status once the program has ended, or nothing if it did not end in time.
     std::optional<int> wait();
+    // Whether the program has ended, without waiting.
+    bool ended();
     void signal(int number) const;
     // To the program's process group: one it started itself, as setsid(1) gives it.
     void signalGroup(int number) const;
