@@ -2,8 +2,17 @@
 // one table for every desktop the tests run it on.
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <ostream>
+
+// How soon a signal ends the program: within a second, as a logout or a kill expects of it. The
+// sanitizers' build does everything some times slower.
+#ifdef __SANITIZE_ADDRESS__
+constexpr std::chrono::milliseconds closingLimit{3000};
+#else
+constexpr std::chrono::milliseconds closingLimit{1000};
+#endif
 
 // Where the program is when a signal comes.
 enum class State { dialog, box, show };

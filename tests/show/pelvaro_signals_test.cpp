@@ -139,7 +139,7 @@ TEST_P(PelvaroClosedBySignals, WithinASecondWithTheModeBack) {
     pelvaro.signal(closing.signal);
     const std::optional<int> status = pelvaro.wait();
     ASSERT_TRUE(status) << "the program did not end";
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, closingLimit);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == closingExitCode(closing.state))
         << *status;
     EXPECT_EQ(screenSize(display()), "1024x768");

@@ -348,7 +348,7 @@ TEST_P(PelvaroOnWestonClosedBySignals, WithinASecondAsItsViewerWouldClose) {
     const auto sent = std::chrono::steady_clock::now();
     pelvaro->signal(closing.signal);
     expectEndsWith(closingExitCode(closing.state));
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, closingLimit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wayland, PelvaroOnWestonClosedBySignals, ::testing::ValuesIn(closings),
