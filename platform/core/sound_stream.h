@@ -1,5 +1,6 @@
-// MP3 streams, decoded a piece at a time while they play and converted to 16-bit stereo at the
-// output's rate.
+// MP3 streams, read as 16-bit stereo at the output's rate. libmpg123 decodes them a piece at a time
+// while they play (sound_stream.cpp); in a browser the browser decodes them whole
+// (web/sound_stream.cpp).
 #pragma once
 
 #include "platform/sound_library.h"
@@ -8,8 +9,7 @@
 
 namespace platform {
 
-// Opens a file and reads it up to its first MPEG frame. Null on failure, with the library's
-// error code in `error`.
+// Opens a file and finds audio in it. Null on failure, with the library's error code in `error`.
 FSOUND_STREAM* openSoundStream(const char* fileName, int& error);
 void closeSoundStream(FSOUND_STREAM* stream);
 

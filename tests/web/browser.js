@@ -61,8 +61,8 @@ function listed(items) {
 }
 
 // Opens url in a new tab whose console messages ({type, text}) and uncaught errors are kept in
-// order from before the page's first script runs.
-async function openPage(browser, url, { viewport } = {}) {
+// order from before the page's first script runs; beforeLoad(page) may prepare the tab first.
+async function openPage(browser, url, { viewport, beforeLoad } = {}) {
     const page = await browser.newPage();
     const consoleMessages = [];
     const pageErrors = [];
@@ -99,6 +99,7 @@ async function openPage(browser, url, { viewport } = {}) {
     }
 
     if (viewport) await page.setViewport(viewport);
+    if (beforeLoad) await beforeLoad(page);
     await page.goto(url);
     return { page, consoleMessages, pageErrors, waitForConsole };
 }

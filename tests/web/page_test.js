@@ -28,11 +28,6 @@ after(() => {
     fs.rmSync(data, { recursive: true, force: true });
 });
 
-function assertColour(actual, expected, what) {
-    const near = actual.every((channel, i) => Math.abs(channel - expected[i]) <= 6);
-    assert.ok(near, `${what}: the centre is ${actual}, not ${expected}`);
-}
-
 test('a run from the setup dialog to Escape', async () => {
     const session = await show.openShow({ pageDir: program, dataDir: data });
     const { page, consoleMessages } = session;
@@ -74,7 +69,7 @@ test('a run from the setup dialog to Escape', async () => {
         // The clock stood still from the start click: the show's zero is 5000.
         await show.firstFrame(page);
         for (const [ms, slot] of [[600, 0], [2600, 1], [8000, 3]])
-            assertColour(await show.frameAt(page, 5000 + ms), colours[slot], `at ${ms} ms`);
+            show.assertColour(await show.frameAt(page, 5000 + ms), colours[slot], `at ${ms} ms`);
         await show.runFreely(page);
         await page.screenshot({ path: path.join(outputDir, 'picture-3.png') });
 

@@ -1,6 +1,7 @@
 // The page as a viewer meets it: served on loopback, opened in headless chromium, its setup
 // dialog shown. And the probes the tests read the running program through.
 'use strict';
+const assert = require('assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -16,12 +17,12 @@ function programFolder(pageDir) {
     return folder;
 }
 
-async function openShow({ pageDir, dataDir, viewport = { width: 1024, height: 768 } }) {
+async function openShow({ pageDir, dataDir, viewport = { width: 1024, height: 768 }, beforeLoad }) {
     const server = await start({ pageDir, dataDir });
     let session;
     try {
         session = await launch();
-        const opened = await openPage(session.browser, server.url, { viewport });
+        const opened = await openPage(session.browser, server.url, { viewport, beforeLoad });
         await opened.page.waitForSelector('.layer:not([hidden]) .dialog', { timeout: 60000 });
         return {
             ...opened,
@@ -98,6 +99,12 @@ async function runFreely(page) {
     await page.evaluate(() => runFreely());
 }
 
+// A frame's centre pixel is this colour, give or take what 8-bit rendering blurs.
+function assertColour(actual, expected, what) {
+    const near = actual.every((channel, i) => Math.abs(channel - expected[i]) <= 6);
+    assert.ok(near, `${what}: the centre is ${actual}, not ${expected}`);
+}
+
 async function statusText(page) {
     return page.$eval('#status-text', (element) => element.textContent);
 }
@@ -122,6 +129,6 @@ function drawingComplaints(consoleMessages) {
 }
 
 module.exports = {
-    programFolder, openShow, holdClock, stepFrames, firstFrame, frameAt, runFreely, statusText, waitForStatus, printed,
-    drawingComplaints,
+    programFolder, openShow, holdClock, stepFrames, firstFrame, frameAt, assertColour, runFreely, statusText,
+    waitForStatus, printed, drawingComplaints,
 };
