@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -38,7 +37,7 @@ struct FSOUND_STREAM {
 
     ~FSOUND_STREAM() { letGo(); }
 
-    // Nothing comes after the end, as with the core's streams, so the sound need not stay.
+    // A stream read to its end gives nothing more, as the core's do: its sound need not stay.
     void letGo() {
         if (sound != 0)
             forget(sound);
@@ -66,8 +65,9 @@ bool readWhole(int file, std::vector<uint8_t>& bytes) {
 }
 
 // The rates differ only for a stream opened before the output, decoded at a rate of its own. The
-// browser's decoder then decodes it again at the output's: it resamples as it decodes, band
-// limited, where a buffer played at another rate is interpolated linearly.
+// file is then decoded again at the output's, resampled by the decoder as every other stream is:
+// Chromium plays a buffer of another rate by linear interpolation, whose aliases the core's
+// streams keep out.
 bool atRate(FSOUND_STREAM& s, int rate) {
     if (s.rate == rate)
         return true;
