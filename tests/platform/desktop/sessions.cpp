@@ -36,6 +36,38 @@ std::unique_ptr<WestonSession> WestonSession::start(int scale, std::string& why)
     // XWayland's socket goes there, as the X servers' of the machine do.
     mkdir("/tmp/.X11-unix", 01777);
     chmod("/tmp/.X11-unix", 01777);
+    // Now and then weston starts deaf to the pointer: its cursor stays in the corner whatever
+    // Xvfb's pointer does, and no click reaches a client. Such a session is started again.
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        std::unique_ptr<WestonSession> session = startOnce(scale, why);
+        if (session == nullptr || session->pointerFollows())
+            return session;
+        why = "weston's cursor does not follow the pointer";
+    }
+    return nullptr;
+}
+
+// Whether weston draws its cursor where the pointer is moved, on the bare desktop.
+bool WestonSession::pointerFollows() const {
+    const Area around{width / 4, height / 4, 24, 24};
+    runProgram({"xdotool", "mousemove", "--sync", std::to_string(around.x + 2),
+                std::to_string(around.y + 2)},
+               outer->display().c_str());
+    // A cursor that follows at all follows within a frame or two, even on a busy machine.
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    bool follows = false;
+    while (!follows && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+        const Rgb desktop = x->pixels({0, height / 2, 1, 1}).front();
+        follows = x->shareOf(around, [&](Rgb pixel) { return pixel != desktop; }) > 0.05;
+    }
+    // The pointer out of the way, in the output's corner.
+    runProgram({"xdotool", "mousemove", std::to_string(width - 1), std::to_string(height - 1)},
+               outer->display().c_str());
+    return follows;
+}
+
+std::unique_ptr<WestonSession> WestonSession::startOnce(int scale, std::string& why) {
     std::unique_ptr<WestonSession> session(new WestonSession);
     session->outer = XServer::xvfb(std::to_string(width) + "x" + std::to_string(height));
     session->runtime = runtimeFolder();
@@ -71,9 +103,6 @@ std::unique_ptr<WestonSession> WestonSession::start(int scale, std::string& why)
         return nullptr;
     }
     session->x = std::make_unique<XConnection>(session->outer->display());
-    // The pointer out of the way, in the output's corner.
-    runProgram({"xdotool", "mousemove", std::to_string(width - 1), std::to_string(height - 1)},
-               session->outer->display().c_str());
     return session;
 }
 

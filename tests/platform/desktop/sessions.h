@@ -36,6 +36,8 @@ public:
 
 private:
     WestonSession() = default;
+    static std::unique_ptr<WestonSession> startOnce(int scale, std::string& why);
+    bool pointerFollows() const;
     std::unique_ptr<XServer> outer;
     std::unique_ptr<XConnection> x;
     std::filesystem::path runtime; // XDG_RUNTIME_DIR, removed at the end
