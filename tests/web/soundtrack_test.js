@@ -61,13 +61,12 @@ async function answerSoundtrack(page, answer) {
 }
 
 // A file whose fetch was refused or failed is in the program's file system as a device whose
-// reads fail, so that it opens and cannot be read. The test puts it there while the page does
-// not do so itself.
+// reads fail, so that it opens and cannot be read. A page that starts a new program for each run
+// (Pelvaro.program) puts it there itself; into the page from before that the test puts it.
 async function refusedFile(page) {
     await page.evaluate(() => {
-        const FS = Module.FS;
-        if (!FS.analyzePath('soundtrack.mp3').exists)
-            FS.createDevice(FS.cwd(), 'soundtrack.mp3', () => { throw new Error('refused'); }, null);
+        if (!('program' in Pelvaro))
+            Module.FS.createDevice(Module.FS.cwd(), 'soundtrack.mp3', () => { throw new Error('refused'); }, null);
     });
 }
 

@@ -4,20 +4,18 @@
 // frames the program gives it. A browser lets the context run only after the viewer's click or
 // key; the start button of the setup dialog is one.
 Pelvaro.audio = (() => {
-    // Decoded sounds by number, each kept until the program forgets it.
+    // Decoded sounds by number, each kept until the program forgets it or its run ends.
     const sounds = new Map();
     let lastNumber = 0;
     let context = null;
     let added = [];
     let playing = null;
 
-    function resumeOnGesture() {
-        const resume = () => {
+    for (const type of ['pointerdown', 'keydown']) {
+        window.addEventListener(type, () => {
             if (context && context.state === 'suspended')
                 context.resume().catch(() => {});
-        };
-        for (const type of ['pointerdown', 'keydown'])
-            window.addEventListener(type, resume, {capture: true});
+        }, {capture: true});
     }
 
     // Without an output the show's own rate.
@@ -36,7 +34,6 @@ Pelvaro.audio = (() => {
             }
             if (context.state === 'suspended')
                 context.resume().catch(() => {});
-            resumeOnGesture();
             return true;
         },
 
@@ -103,10 +100,14 @@ Pelvaro.audio = (() => {
             playing.connect(context.destination);
             playing.start();
         },
+        // The run's end: what it decoded and played goes with it.
         close() {
             if (context)
                 context.close().catch(() => {});
+            context = null;
             playing = null;
+            added = [];
+            sounds.clear();
         },
     };
 })();
