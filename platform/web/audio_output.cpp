@@ -2,7 +2,7 @@
 // whole before it plays, so playing pulls the whole source at once, a chunk at a time, and the
 // page starts it as one buffer: the browser's audio thread then needs nothing more of a program
 // that gives the browser its turn only between frames. The show's 132 s of 44.1 kHz stereo take
-// about half a second to pull on a busy two-core machine, before the show's time zero.
+// about half a second of one core to pull, before the show's time zero.
 #include "platform/core/audio_backend.h"
 
 #include <emscripten.h>
