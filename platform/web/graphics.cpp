@@ -38,6 +38,7 @@ EM_ASYNC_JS(void, nextFrame, (), { await Pelvaro.display.nextFrame(); });
 EM_JS(void, enterFullscreen, (), { Pelvaro.display.enterFullscreen(); });
 EM_JS(void, leaveFullscreen, (), { Pelvaro.display.leaveFullscreen(); });
 EM_JS(void, showCursor, (int visible), { Pelvaro.display.showCursor(visible != 0); });
+EM_ASYNC_JS(void, showFilesIn, (), { await Pelvaro.showFilesIn(); });
 
 bool openDisplay() {
     if (display != EGL_NO_DISPLAY)
@@ -62,7 +63,10 @@ void flushOutput() {
 
 namespace backend {
 
+// The show's window is the first thing that needs the show's files: the page holds it until they
+// are in, so that the dialog came at once and the download had the viewer's choosing time.
 NativeWindow* createWindow(HWND window) {
+    showFilesIn();
     return new NativeWindow{window};
 }
 

@@ -25,6 +25,7 @@ EM_JS(int, copyFrames, (int sound, int from, int16_t* samples, int frames), {
                               HEAP16.subarray(samples >> 1, (samples >> 1) + 2 * frames));
 });
 EM_JS(void, forget, (int sound), { Pelvaro.audio.forget(sound); });
+EM_JS(int, canDecode, (), { return Pelvaro.audio.canDecode() ? 1 : 0; });
 
 } // namespace
 
@@ -99,11 +100,17 @@ FSOUND_STREAM* openSoundStream(const char* fileName, int& error) {
         return nullptr;
     }
     stream->sound = decode(stream->file.data(), static_cast<int>(stream->file.size()), 0);
-    if (stream->sound == 0) {
+    if (stream->sound != 0) {
+        stream->rate = soundRate(stream->sound);
+        return stream.release();
+    }
+    // A browser without Web Audio has neither a decoder nor an output: its stream opens silent,
+    // as the desktop's does without a sound device, and the one box is the output's.
+    if (canDecode()) {
         error = FMOD_ERR_FILE_FORMAT;
         return nullptr;
     }
-    stream->rate = soundRate(stream->sound);
+    stream->file = {};
     return stream.release();
 }
 

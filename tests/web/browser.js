@@ -25,13 +25,15 @@ function deadline(ms) {
     return { promise, cancel: () => clearTimeout(timer) };
 }
 
-async function launch() {
+// flags: chromium's own, beside the ones every test needs.
+async function launch({ flags = [] } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pelvaro-chromium-'));
     const browser = await puppeteer.launch({
         executablePath: '/usr/bin/chromium',
         headless: true,
         userDataDir: profile,
-        args: [...quietFlags, ...webglFlags, ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
+        args: [...quietFlags, ...webglFlags, ...flags,
+               ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
     }).catch((error) => {
         fs.rmSync(profile, { recursive: true, force: true });
         throw error;

@@ -17,13 +17,16 @@ function programFolder(pageDir) {
     return folder;
 }
 
-async function openShow({ pageDir, dataDir, viewport = { width: 1024, height: 768 }, beforeLoad }) {
+// flags: chromium's own for this tab's browser; waitForDialog: false where none is to come.
+async function openShow({ pageDir, dataDir, viewport = { width: 1024, height: 768 }, beforeLoad,
+                          flags, waitForDialog = true }) {
     const server = await start({ pageDir, dataDir });
     let session;
     try {
-        session = await launch();
+        session = await launch({ flags });
         const opened = await openPage(session.browser, server.url, { viewport, beforeLoad });
-        await opened.page.waitForSelector('.layer:not([hidden]) .dialog', { timeout: 60000 });
+        if (waitForDialog)
+            await opened.page.waitForSelector('.layer:not([hidden]) .dialog', { timeout: 60000 });
         return {
             ...opened,
             close: async () => {

@@ -27,9 +27,9 @@ const cases = [
     // The stream opens, as the desktop's does with no sound device, and the show is silent.
     { name: 'the show\'s MP3 with no audio output', soundtrack: showMp3, webAudio: 'no output',
       boxes: ['Error initializing output device.'] },
-    // Nothing in the browser can tell audio from any other file.
+    // With no decoder and no output, the stream opens silent, as the desktop's does without a device.
     { name: 'the show\'s MP3 without Web Audio', soundtrack: showMp3, webAudio: 'none',
-      boxes: ['Error initializing output device.', 'Unknown file format'] },
+      boxes: ['Error initializing output device.'] },
 ];
 
 // Run in the tab before the page's first script.
@@ -57,16 +57,6 @@ async function answerSoundtrack(page, answer) {
         if (!request.url().endsWith('/soundtrack.mp3')) request.continue();
         else if (answer === 'failed') request.abort('failed');
         else request.respond({ status: answer, contentType: 'text/plain', body: 'Refused\n' });
-    });
-}
-
-// A file whose fetch was refused or failed is in the program's file system as a device whose
-// reads fail, so that it opens and cannot be read. A page that starts a new program for each run
-// (Pelvaro.program) puts it there itself; into the page from before that the test puts it.
-async function refusedFile(page) {
-    await page.evaluate(() => {
-        if (!('program' in Pelvaro))
-            Module.FS.createDevice(Module.FS.cwd(), 'soundtrack.mp3', () => { throw new Error('refused'); }, null);
     });
 }
 
@@ -147,7 +137,6 @@ for (const { name, soundtrack, answer, webAudio, boxes, plays } of cases) {
         });
         const { page } = session;
         try {
-            if (answer) await refusedFile(page);
             await show.holdClock(page, 5000);
             await show.stepFrames(page);
             await watchProgram(page);

@@ -25,6 +25,8 @@ Pelvaro.audio = (() => {
         get context() { return context; },
         // The buffer source playing, or null.
         get playing() { return playing; },
+        // Whether there is anything in the browser that can decode a sound.
+        canDecode: () => context !== null || typeof OfflineAudioContext === 'function',
         open(rate) {
             try {
                 context = new AudioContext({sampleRate: rate});

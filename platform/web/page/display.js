@@ -3,7 +3,7 @@
 // shape kept in a display mode. Leaving the browser's fullscreen is the viewer's Escape, as the
 // browser takes that key for itself there.
 Pelvaro.display = (() => {
-    const canvas = document.getElementById('canvas');
+    let canvas = document.getElementById('canvas');
     let fullscreenWanted = false;
 
     document.addEventListener('fullscreenchange', () => {
@@ -18,6 +18,14 @@ Pelvaro.display = (() => {
 
     return {
         framesShown: 0,
+        // A canvas of its own for a new run: WebGL keeps one context a canvas, with all its state.
+        renew() {
+            const fresh = canvas.cloneNode(false);
+            fresh.hidden = true;
+            canvas.replaceWith(fresh);
+            canvas = fresh;
+            this.framesShown = 0;
+        },
         showCanvas(width, height, visible) {
             if (width > 0 && height > 0) {
                 canvas.width = width;

@@ -58,6 +58,8 @@ Pelvaro.input = (() => {
         key: (message, virtualKeyCode) => push([1, keyMessages[message], virtualKeyCode]),
         click: (dialog, place) => push([2, dialog, place]),
         take: () => queue.shift(),
+        // What the last run left unread is not the next one's.
+        clear: () => { queue.length = 0; },
         get pending() { return queue.length; },
         // Resolves when something is queued, or after the limit.
         wait: (limitMs) => queue.length > 0 ? Promise.resolve() : new Promise((resolve) => {

@@ -1,0 +1,160 @@
+// The page with the show's own data as a viewer meets it on a 25 Mbit/s link with 40 ms of
+// latency and no cache: the setup dialog comes before the show's files, a start click shows how
+// far they have come and the show follows them on its own; and what a browser that lacks
+// something the show needs says instead.
+// Usage: node loading_test.js PAGE_DIR DATA_DIR OUTPUT_DIR
+'use strict';
+const assert = require('assert/strict');
+const fs = require('fs');
+const path = require('path');
+const { test, before, after } = require('node:test');
+const show = require('./show_page');
+
+const [pageDir, dataDir, outputDir] = process.argv.slice(2);
+let program;
+
+before(() => {
+    program = show.programFolder(pageDir);
+    fs.mkdirSync(outputDir, { recursive: true });
+});
+after(() => fs.rmSync(program, { recursive: true, force: true }));
+
+const link = { offline: false, latency: 40, downloadThroughput: 25e6 / 8, uploadThroughput: 25e6 / 8 };
+
+// A tab on the link, in which the times of the page's first frame and of each file's last byte
+// are kept.
+async function openOnLink() {
+    return show.openShow({
+        pageDir: program, dataDir, waitForDialog: false,
+        // The viewer's click, not chromium's test default, lets the audio play.
+        flags: ['--autoplay-policy=user-gesture-required'],
+        beforeLoad: async (page) => {
+            const client = await page.target().createCDPSession();
+            await client.send('Network.enable');
+            await client.send('Network.setCacheDisabled', { cacheDisabled: true });
+            await client.send('Network.emulateNetworkConditions', link);
+            await page.evaluateOnNewDocument(() => {
+                addEventListener('DOMContentLoaded', () => {
+                    const display = Pelvaro.display;
+                    const next = display.nextFrame.bind(display);
+                    display.nextFrame = () => {
+                        window.firstFrameAt ??= performance.now();
+                        return next();
+                    };
+                });
+            });
+        },
+    });
+}
+
+function showBytes() {
+    const names = [...Array.from({ length: 35 }, (_, slot) => `gfx/pic${String(slot).padStart(2, '0')}.png`),
+                   'soundtrack.mp3'];
+    return names.reduce((sum, name) => sum + fs.statSync(path.join(dataDir, name)).size, 0);
+}
+
+async function startButtonShown(page) {
+    await page.waitForSelector('.layer:not([hidden]) .dialog button.default', { visible: true,
+                                                                                timeout: 60000 });
+    return page.evaluate(() => performance.now());
+}
+
+// When the last of the show's files was in, by the browser's own timing of each.
+async function lastByteAt(page) {
+    return page.evaluate(() => Math.max(...performance.getEntriesByType('resource')
+        .filter((entry) => /\/(gfx\/pic\d\d\.png|soundtrack\.mp3)$/.test(entry.name))
+        .map((entry) => entry.responseEnd)));
+}
+
+async function firstFrameAt(page) {
+    await page.waitForFunction(() => window.firstFrameAt !== undefined,
+                               { timeout: 120000, polling: 50 });
+    return page.evaluate(() => window.firstFrameAt);
+}
+
+async function leave(page) {
+    await page.keyboard.press('Escape');
+    await show.waitForStatus(page, 'The show has ended.', 30000);
+}
+
+// Figures, not verdicts: how long a viewer waits depends on the machine, so the tests check the
+// order of things and print the times, which docs/benchmarks.md keeps.
+test('a start click while the files come shows their progress, then the show', async () => {
+    const session = await openOnLink();
+    const { page } = session;
+    try {
+        const dialogAt = await startButtonShown(page);
+        const share = await page.evaluate(() => Pelvaro.files.progress().share);
+        assert.ok(share < 0.5, `the dialog came when ${share} of the show's bytes were in`);
+        await page.click('.dialog button.default');
+        await page.waitForFunction(() => !document.getElementById('progress').hidden,
+                                   { timeout: 30000, polling: 50 });
+        const total = (showBytes() / 1e6).toFixed(1);
+        const text = await show.statusText(page);
+        assert.match(text, /^Loading the show: \d+ of 36 files, \d+\.\d of \d+\.\d MB$/);
+        assert.ok(text.endsWith(` of ${total} MB`), `${text}: the show's files hold ${total} MB`);
+        await page.screenshot({ path: path.join(outputDir, 'loading.png') });
+        // No second click: the show starts on its own, with the audio the first one unlocked.
+        const frameAt = await firstFrameAt(page);
+        const lastByte = await lastByteAt(page);
+        assert.ok(frameAt > lastByte, 'the show started before its files were in');
+        assert.equal(await page.evaluate(() => Pelvaro.audio.context.state), 'running');
+        assert.ok(await page.$eval('#progress', (bar) => bar.hidden));
+        console.log(`on the link: the start button ${dialogAt.toFixed(0)} ms after navigation, ` +
+                    `the last byte at ${lastByte.toFixed(0)} ms, the first frame ` +
+                    `${(frameAt - lastByte).toFixed(0)} ms after it`);
+        await leave(page);
+    } finally {
+        await session.close();
+    }
+});
+
+test('a start click after the files are in fetches nothing more', async () => {
+    const session = await openOnLink();
+    const { page } = session;
+    try {
+        await startButtonShown(page);
+        await page.waitForFunction(() => Pelvaro.files.complete, { timeout: 120000, polling: 100 });
+        const requested = [];
+        page.on('request', (request) => requested.push(request.url()));
+        const clickAt = await page.evaluate(() => performance.now());
+        await page.click('.dialog button.default');
+        const frameAt = await firstFrameAt(page);
+        assert.equal(await page.evaluate(() => document.getElementById('progress').hidden), true);
+        assert.deepEqual(requested, []);
+        console.log(`on the link: the first frame ${(frameAt - clickAt).toFixed(0)} ms after a ` +
+                    'start click with the files in');
+        await leave(page);
+    } finally {
+        await session.close();
+    }
+});
+
+// Each case: chromium's flag or a script run before the page's, and the words the page must say.
+const lacks = [
+    { what: 'WebGL', flags: ['--disable-webgl'], says: /has no WebGL, which the show needs/ },
+    // Chromium has no switch that takes WebAssembly away.
+    { what: 'WebAssembly', takeAway: () => { delete window.WebAssembly; },
+      says: /has no WebAssembly, which the show needs/ },
+];
+
+for (const { what, flags, takeAway, says } of lacks) {
+    test(`a browser with no ${what} is told so`, async () => {
+        const session = await show.openShow({
+            pageDir: program, dataDir, flags, waitForDialog: false,
+            beforeLoad: takeAway && ((page) => page.evaluateOnNewDocument(takeAway)),
+        });
+        const { page, pageErrors } = session;
+        try {
+            await page.waitForFunction(() => !document.getElementById('status').hidden,
+                                       { timeout: 30000 });
+            const text = await show.statusText(page);
+            assert.match(text, says);
+            assert.match(text, /another browser/);
+            assert.deepEqual(pageErrors, []);
+            assert.equal(await page.$('.dialog'), null);
+        } finally {
+            await session.close();
+        }
+    });
+}
