@@ -86,6 +86,50 @@ test('a run from the setup dialog to Escape', async () => {
     }
 });
 
+// One run with the clock held: its box, its trace and the colours at three moments, to Escape.
+async function heldRun(page, consoleMessages) {
+    await show.holdClock(page, 5000);
+    await show.stepFrames(page);
+    const printedBefore = show.printed(consoleMessages).length;
+    await page.click('.dialog button.default');
+    await page.waitForSelector('.message-box', { timeout: 30000 });
+    const box = await page.$eval('.message-box .message', (text) => text.textContent);
+    await page.click('.message-box button');
+    await show.firstFrame(page);
+    const centres = [];
+    for (const ms of [600, 2600, 8000])
+        centres.push(await show.frameAt(page, 5000 + ms));
+    await show.runFreely(page);
+    await page.keyboard.press('Escape');
+    await show.waitForStatus(page, 'The show has ended.', 30000);
+    return { box, centres, labels: show.printed(consoleMessages).slice(printedBefore) };
+}
+
+// "Start again" runs a new program on the files and code the page has: nothing is fetched anew.
+test('"Start again" runs the show again without fetching it again', async () => {
+    const session = await show.openShow({ pageDir: program, dataDir: data });
+    const { page, consoleMessages, pageErrors } = session;
+    try {
+        await page.waitForFunction(() => Pelvaro.files.complete, { timeout: 60000 });
+        const first = await heldRun(page, consoleMessages);
+        const fetched = [];
+        page.on('response', async (response) => {
+            const body = await response.buffer().catch(() => Buffer.alloc(0));
+            fetched.push({ url: response.url(), bytes: body.length });
+        });
+        await page.click('#again');
+        await page.waitForSelector('.layer:not([hidden]) .dialog', { timeout: 60000 });
+        const second = await heldRun(page, consoleMessages);
+        assert.deepEqual(second, first);
+        assert.equal(first.box, 'File not found');
+        assert.ok(first.labels.length > 0, 'the first run printed nothing');
+        assert.deepEqual(fetched, []);
+        assert.deepEqual(pageErrors, []);
+    } finally {
+        await session.close();
+    }
+});
+
 // The browser takes Escape for itself in its fullscreen and leaves it: that is the viewer's
 // Escape to the show.
 test('leaving the browser\'s fullscreen ends the show', async () => {
