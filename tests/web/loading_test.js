@@ -9,6 +9,7 @@ const fs = require('fs');
 const path = require('path');
 const { test, before, after } = require('node:test');
 const show = require('./show_page');
+const timing = require('./page_timing');
 
 const [pageDir, dataDir, outputDir] = process.argv.slice(2);
 let program;
@@ -19,57 +20,13 @@ before(() => {
 });
 after(() => fs.rmSync(program, { recursive: true, force: true }));
 
-const link = { offline: false, latency: 40, downloadThroughput: 25e6 / 8, uploadThroughput: 25e6 / 8 };
-
-// A tab on the link, in which the times of the page's first frame and of each file's last byte
-// are kept.
-async function openOnLink() {
-    return show.openShow({
-        pageDir: program, dataDir, waitForDialog: false,
-        // The viewer's click, not chromium's test default, lets the audio play.
-        flags: ['--autoplay-policy=user-gesture-required'],
-        beforeLoad: async (page) => {
-            const client = await page.target().createCDPSession();
-            await client.send('Network.enable');
-            await client.send('Network.setCacheDisabled', { cacheDisabled: true });
-            await client.send('Network.emulateNetworkConditions', link);
-            await page.evaluateOnNewDocument(() => {
-                addEventListener('DOMContentLoaded', () => {
-                    const display = Pelvaro.display;
-                    const next = display.nextFrame.bind(display);
-                    display.nextFrame = () => {
-                        window.firstFrameAt ??= performance.now();
-                        return next();
-                    };
-                });
-            });
-        },
-    });
-}
+const openOnLink = () => timing.openOnLink({ pageDir: program, dataDir, link: timing.slowLink });
+const { startButtonShown, lastByteAt, firstFrameAt } = timing;
 
 function showBytes() {
     const names = [...Array.from({ length: 35 }, (_, slot) => `gfx/pic${String(slot).padStart(2, '0')}.png`),
                    'soundtrack.mp3'];
     return names.reduce((sum, name) => sum + fs.statSync(path.join(dataDir, name)).size, 0);
-}
-
-async function startButtonShown(page) {
-    await page.waitForSelector('.layer:not([hidden]) .dialog button.default', { visible: true,
-                                                                                timeout: 60000 });
-    return page.evaluate(() => performance.now());
-}
-
-// When the last of the show's files was in, by the browser's own timing of each.
-async function lastByteAt(page) {
-    return page.evaluate(() => Math.max(...performance.getEntriesByType('resource')
-        .filter((entry) => /\/(gfx\/pic\d\d\.png|soundtrack\.mp3)$/.test(entry.name))
-        .map((entry) => entry.responseEnd)));
-}
-
-async function firstFrameAt(page) {
-    await page.waitForFunction(() => window.firstFrameAt !== undefined,
-                               { timeout: 120000, polling: 50 });
-    return page.evaluate(() => window.firstFrameAt);
 }
 
 async function leave(page) {
@@ -78,7 +35,7 @@ async function leave(page) {
 }
 
 // Figures, not verdicts: how long a viewer waits depends on the machine, so the tests check the
-// order of things and print the times, which docs/benchmarks.md keeps.
+// order of things and print the times; bench/page_load.js measures them.
 test('a start click while the files come shows their progress, then the show', async () => {
     const session = await openOnLink();
     const { page } = session;

@@ -1,0 +1,70 @@
+// The page on a link of a given speed with no cache, as a viewer far from the server meets it,
+// and the moments a viewer waits for, by the browser's own clock from the navigation on.
+'use strict';
+const show = require('./show_page');
+
+// A link of 25 Mbit/s each way with 40 ms of latency; null is the loopback as it is.
+const slowLink = { offline: false, latency: 40, downloadThroughput: 25e6 / 8,
+                   uploadThroughput: 25e6 / 8 };
+
+// A tab on the link, in which the times of the dialog's first paint and of the page's first frame
+// are kept.
+async function openOnLink({ pageDir, dataDir, link }) {
+    return show.openShow({
+        pageDir, dataDir, waitForDialog: false,
+        // The viewer's click, not chromium's test default, lets the audio play.
+        flags: ['--autoplay-policy=user-gesture-required'],
+        beforeLoad: async (page) => {
+            const client = await page.target().createCDPSession();
+            await client.send('Network.enable');
+            await client.send('Network.setCacheDisabled', { cacheDisabled: true });
+            if (link) await client.send('Network.emulateNetworkConditions', link);
+            await page.evaluateOnNewDocument(() => {
+                addEventListener('DOMContentLoaded', () => {
+                    const dialogs = Pelvaro.dialogs;
+                    const showDialog = dialogs.show.bind(dialogs);
+                    dialogs.show = (id) => {
+                        showDialog(id);
+                        requestAnimationFrame(() => { window.dialogShownAt ??= performance.now(); });
+                    };
+                    const display = Pelvaro.display;
+                    const next = display.nextFrame.bind(display);
+                    display.nextFrame = () => {
+                        window.firstFrameAt ??= performance.now();
+                        return next();
+                    };
+                });
+            });
+        },
+    });
+}
+
+// When the setup dialog, with its start button, was first painted.
+async function startButtonShown(page) {
+    await page.waitForSelector('.layer:not([hidden]) .dialog button.default',
+                               { visible: true, timeout: 60000 });
+    await page.waitForFunction(() => window.dialogShownAt !== undefined, { polling: 50 });
+    return page.evaluate(() => window.dialogShownAt);
+}
+
+// When the last of the show's files was in.
+async function lastByteAt(page) {
+    return page.evaluate(() => Math.max(...performance.getEntriesByType('resource')
+        .filter((entry) => /\/(gfx\/pic\d\d\.png|soundtrack\.mp3)$/.test(entry.name))
+        .map((entry) => entry.responseEnd)));
+}
+
+// The bytes that came over the link until the moment.
+async function bytesBy(page, ms) {
+    return page.evaluate((until) => performance.getEntriesByType('resource')
+        .filter((entry) => entry.responseEnd <= until)
+        .reduce((sum, entry) => sum + entry.transferSize, 0), ms);
+}
+
+async function firstFrameAt(page) {
+    await page.waitForFunction(() => window.firstFrameAt !== undefined,
+                               { timeout: 120000, polling: 50 });
+    return page.evaluate(() => window.firstFrameAt);
+}
+
+module.exports = { slowLink, openOnLink, startButtonShown, lastByteAt, bytesBy, firstFrameAt };
