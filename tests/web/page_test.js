@@ -86,7 +86,8 @@ test('a run from the setup dialog to Escape', async () => {
     }
 });
 
-// One run with the clock held: its box, its trace and the colours at three moments, to Escape.
+// One run with the clock held: its box, its trace's labels and the colours at three moments, to
+// Escape.
 async function heldRun(page, consoleMessages) {
     await show.holdClock(page, 5000);
     await show.stepFrames(page);
@@ -102,7 +103,10 @@ async function heldRun(page, consoleMessages) {
     await show.runFreely(page);
     await page.keyboard.press('Escape');
     await show.waitForStatus(page, 'The show has ended.', 30000);
-    return { box, centres, labels: show.printed(consoleMessages).slice(printedBefore) };
+    // Each label once for each run of it: how many frames run freely before Escape varies.
+    const labels = show.printed(consoleMessages).slice(printedBefore)
+        .filter((label, i, all) => i === 0 || label !== all[i - 1]);
+    return { box, centres, labels };
 }
 
 // "Start again" runs a new program on the files and code the page has: nothing is fetched anew.

@@ -106,8 +106,10 @@ Pelvaro.files = (() => {
 
     return {
         names,
+        started: false,
         // Fetches every file, with the sizes the build wrote beside the page for the progress.
         async fetchAll() {
+            this.started = true;
             try {
                 const response = await fetch('show.json');
                 if (response.ok)
@@ -199,7 +201,13 @@ Pelvaro.run = async () => {
                 Pelvaro.program = program;
                 Pelvaro.files.placeInto(program.FS);
             }],
-            onRuntimeInitialized: () => { Pelvaro.input.listening = true; },
+            onRuntimeInitialized: () => {
+                Pelvaro.input.listening = true;
+                // Once the program has put up its dialog and given the browser its turn: until
+                // then the download would only slow it down.
+                if (!Pelvaro.files.started)
+                    setTimeout(() => Pelvaro.files.fetchAll());
+            },
             onAbort: (what) => Pelvaro.finish(`The show stopped on an error: ${what}`),
         });
     } catch (error) {
@@ -218,12 +226,10 @@ document.addEventListener('DOMContentLoaded', () => {
     }
     if (typeof AudioContext !== 'function')
         document.getElementById('notice').hidden = false;
-    // The program first, so that the show's files do not slow it down.
     Pelvaro.code = fetch('pelvaro.wasm').then((response) => {
         if (!response.ok)
             throw new Error(`pelvaro.wasm: ${response.status}`);
         return response.arrayBuffer();
     });
-    Pelvaro.code.then(() => Pelvaro.files.fetchAll(), () => {});
     Pelvaro.run();
 });
