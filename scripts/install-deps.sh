@@ -17,7 +17,7 @@ packages=(
     valgrind util-linux
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev dpkg-dev wine wine64
-    emscripten chromium
+    emscripten chromium pango1.0-tools
 )
 
 missing=()

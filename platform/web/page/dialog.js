@@ -11,16 +11,23 @@ Pelvaro.dialogs = (() => {
     // A point size at the platform's 96 pixels per inch, rounded as it rounds a font's height.
     const fontPixels = (points) => Math.floor((points * 96 + 36) / 72);
 
+    // The browser gives a font's ascent and descent rounded to whole pixels, where the platform
+    // rounds each up; at the em of a TrueType font such as these, 2048 pixels, they are whole and
+    // exact, and scaled down from there they round as the platform's.
+    const emPixels = 2048;
+
     // As the platform measures them: the average width of the 52 letters, rounded, and the font's
-    // height.
-    function baseUnits(font) {
+    // height (ascent and descent).
+    function baseUnits(typeface, pixels) {
         const context = document.createElement('canvas').getContext('2d');
-        context.font = font;
+        context.font = `${emPixels}px ${family(typeface)}`;
         const letters = context.measureText('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz');
-        const width = Math.round(letters.width);
+        const scaled = (length) => length * pixels / emPixels;
+        const width = Math.round(scaled(letters.width));
         return {
             x: Math.floor((Math.floor(width / 26) + 1) / 2),
-            y: Math.ceil(letters.fontBoundingBoxAscent) + Math.ceil(letters.fontBoundingBoxDescent),
+            y: Math.ceil(scaled(letters.fontBoundingBoxAscent)) +
+               Math.ceil(scaled(letters.fontBoundingBoxDescent)),
         };
     }
 
@@ -96,11 +103,20 @@ Pelvaro.dialogs = (() => {
         return option;
     }
 
+    // A dialog larger than the window, as on a phone, is shown smaller, its layout kept.
+    function fit({frame}) {
+        const viewport = document.documentElement;
+        const scale = Math.min(1, viewport.clientWidth / frame.offsetWidth,
+                               viewport.clientHeight / frame.offsetHeight);
+        frame.style.transform = scale < 1 ? `scale(${scale})` : '';
+    }
+    window.addEventListener('resize', () => open.forEach(fit));
+
     return {
         create(id, layout) {
             const pixels = fontPixels(layout.pointSize);
             const font = `${pixels}px ${family(layout.typeface)}`;
-            const units = baseUnits(font);
+            const units = baseUnits(layout.typeface, pixels);
             const toX = (dialogUnits) => `${Math.floor((dialogUnits * units.x + 2) / 4)}px`;
             const toY = (dialogUnits) => `${Math.floor((dialogUnits * units.y + 4) / 8)}px`;
 
@@ -138,10 +154,12 @@ Pelvaro.dialogs = (() => {
             layer.hidden = true;
             layer.append(frame);
             Pelvaro.stage.append(layer);
-            open.set(id, {layer, controls});
+            open.set(id, {layer, frame, controls});
         },
         show(id) {
-            open.get(id).layer.hidden = false;
+            const dialog = open.get(id);
+            dialog.layer.hidden = false;
+            fit(dialog);
         },
         destroy(id) {
             open.get(id).layer.remove();
