@@ -20,7 +20,8 @@ async function openOnLink({ pageDir, dataDir, link }) {
             await client.send('Network.setCacheDisabled', { cacheDisabled: true });
             if (link) await client.send('Network.emulateNetworkConditions', link);
             await page.evaluateOnNewDocument(() => {
-                addEventListener('DOMContentLoaded', () => {
+                // Before the page's own listener, which starts the program.
+                document.addEventListener('DOMContentLoaded', () => {
                     const dialogs = Pelvaro.dialogs;
                     const showDialog = dialogs.show.bind(dialogs);
                     dialogs.show = (id) => {

@@ -183,8 +183,18 @@ Pelvaro.ended = () => {
                                                    : 'The show ended before it started.');
 };
 
-// The program's code, fetched once for every run.
-Pelvaro.code = null;
+// The program's code, fetched and compiled once for every run, from the page's first moment on:
+// compiled as it arrives where the server says it is WebAssembly.
+Pelvaro.code = typeof WebAssembly !== 'object' ? null : (async () => {
+    const response = await fetch('pelvaro.wasm');
+    if (!response.ok)
+        throw new Error(`pelvaro.wasm: ${response.status}`);
+    if (WebAssembly.compileStreaming && /^application\/wasm\b/.test(response.headers.get('Content-Type')))
+        return WebAssembly.compileStreaming(response);
+    return WebAssembly.compile(await response.arrayBuffer());
+})();
+// A page that cannot run it says so itself.
+Pelvaro.code?.catch(() => {});
 
 Pelvaro.run = async () => {
     document.getElementById('again').hidden = true;
@@ -194,7 +204,12 @@ Pelvaro.run = async () => {
     try {
         await createPelvaro({
             canvas: document.getElementById('canvas'),
-            wasmBinary: await Pelvaro.code,
+            instantiateWasm: (imports, receive) => {
+                Pelvaro.code.then((code) => WebAssembly.instantiate(code, imports)).then(
+                    (instance) => receive(instance),
+                    (error) => Pelvaro.finish(`The show could not start: ${error.message}`));
+                return {};
+            },
             print: (text) => console.log(text),
             printErr: (text) => console.warn(text),
             preRun: [(program) => {
@@ -226,10 +241,5 @@ document.addEventListener('DOMContentLoaded', () => {
     }
     if (typeof AudioContext !== 'function')
         document.getElementById('notice').hidden = false;
-    Pelvaro.code = fetch('pelvaro.wasm').then((response) => {
-        if (!response.ok)
-            throw new Error(`pelvaro.wasm: ${response.status}`);
-        return response.arrayBuffer();
-    });
     Pelvaro.run();
 });
