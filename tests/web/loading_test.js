@@ -37,11 +37,25 @@ async function leave(page) {
 // Figures, not verdicts: how long a viewer waits depends on the machine, so the tests check the
 // order of things and print the times; bench/page_load.js measures them.
 test('a start click while the files come shows their progress, then the show', async () => {
-    const session = await openOnLink();
+    // The soundtrack is held back until the progress has been seen, however slow the machine.
+    let releaseSoundtrack;
+    const held = new Promise((resolve) => { releaseSoundtrack = resolve; });
+    const session = await timing.openOnLink({
+        pageDir: program, dataDir, link: timing.slowLink,
+        beforeLoad: async (page) => {
+            await page.setRequestInterception(true);
+            page.on('request', (request) => {
+                if (request.url().endsWith('/soundtrack.mp3'))
+                    held.then(() => request.continue());
+                else
+                    request.continue();
+            });
+        },
+    });
     const { page } = session;
     try {
         const dialogAt = await startButtonShown(page);
-        const share = await page.evaluate(() => Pelvaro.files.progress().share);
+        const share = await page.evaluate(() => window.shareAtDialog);
         assert.ok(share < 0.5, `the dialog came when ${share} of the show's bytes were in`);
         await page.click('.dialog button.default');
         await page.waitForFunction(() => !document.getElementById('progress').hidden,
@@ -51,6 +65,7 @@ test('a start click while the files come shows their progress, then the show', a
         assert.match(text, /^Loading the show: \d+ of 36 files, \d+\.\d of \d+\.\d MB$/);
         assert.ok(text.endsWith(` of ${total} MB`), `${text}: the show's files hold ${total} MB`);
         await page.screenshot({ path: path.join(outputDir, 'loading.png') });
+        releaseSoundtrack();
         // No second click: the show starts on its own, with the audio the first one unlocked.
         const frameAt = await firstFrameAt(page);
         const lastByte = await lastByteAt(page);
@@ -62,6 +77,7 @@ test('a start click while the files come shows their progress, then the show', a
                     `${(frameAt - lastByte).toFixed(0)} ms after it`);
         await leave(page);
     } finally {
+        releaseSoundtrack();
         await session.close();
     }
 });

@@ -8,8 +8,9 @@ const slowLink = { offline: false, latency: 40, downloadThroughput: 25e6 / 8,
                    uploadThroughput: 25e6 / 8 };
 
 // A tab on the link, in which the times of the dialog's first paint and of the page's first frame
-// are kept.
-async function openOnLink({ pageDir, dataDir, link }) {
+// are kept, and the share of the show's bytes in at that paint.
+// beforeLoad(page), when given, prepares the tab further.
+async function openOnLink({ pageDir, dataDir, link, beforeLoad }) {
     return show.openShow({
         pageDir, dataDir, waitForDialog: false,
         // The viewer's click, not chromium's test default, lets the audio play.
@@ -26,7 +27,12 @@ async function openOnLink({ pageDir, dataDir, link }) {
                     const showDialog = dialogs.show.bind(dialogs);
                     dialogs.show = (id) => {
                         showDialog(id);
-                        requestAnimationFrame(() => { window.dialogShownAt ??= performance.now(); });
+                        requestAnimationFrame(() => {
+                            if (window.dialogShownAt !== undefined)
+                                return;
+                            window.dialogShownAt = performance.now();
+                            window.shareAtDialog = Pelvaro.files.progress().share;
+                        });
                     };
                     const display = Pelvaro.display;
                     const next = display.nextFrame.bind(display);
@@ -36,6 +42,7 @@ async function openOnLink({ pageDir, dataDir, link }) {
                     };
                 });
             });
+            if (beforeLoad) await beforeLoad(page);
         },
     });
 }

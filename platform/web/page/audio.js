@@ -21,6 +21,12 @@ Pelvaro.audio = (() => {
     // Without an output the show's own rate.
     const unopenedRate = 44100;
 
+    // The soundtrack decoded ahead, at the show's rate, while the viewer chooses in the dialog:
+    // the program's own decode of the same bytes at that rate takes it instead of waiting.
+    let ahead = null;
+
+    const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+
     return {
         get context() { return context; },
         // The buffer source playing, or null.
@@ -41,7 +47,22 @@ Pelvaro.audio = (() => {
 
         // The number of the sound decoded at `rate`, or at the output's when 0; 0 when the
         // browser has no decoder, Web Audio's, or cannot decode the bytes.
+        decodeAhead(bytes) {
+            if (typeof OfflineAudioContext !== 'function')
+                return;
+            // The decoder takes the bytes it is given away from the page, which keeps its own.
+            const decoded = new OfflineAudioContext(1, 1, unopenedRate)
+                .decodeAudioData(bytes.slice().buffer).catch(() => null);
+            ahead = {bytes, rate: unopenedRate, decoded};
+        },
         async decode(bytes, rate) {
+            const wanted = rate || (context ? context.sampleRate : unopenedRate);
+            const early = ahead && ahead.rate === wanted && sameBytes(ahead.bytes, bytes)
+                ? await ahead.decoded : null;
+            if (early) {
+                sounds.set(++lastNumber, early);
+                return lastNumber;
+            }
             try {
                 const decoder = context && (rate === 0 || rate === context.sampleRate)
                     ? context : new OfflineAudioContext(1, 1, rate || unopenedRate);

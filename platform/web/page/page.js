@@ -67,6 +67,8 @@ Pelvaro.files = (() => {
 
     function settle(name, content) {
         arrived.set(name, content);
+        if (name === 'soundtrack.mp3' && content instanceof Uint8Array)
+            Pelvaro.audio.decodeAhead(content);
         if (Pelvaro.program)
             place(Pelvaro.program.FS, name, content);
         changed();
