@@ -14,15 +14,28 @@ struct PixelStore {
 };
 std::vector<PixelStore> clientAttributes;
 
+// Pixel storage as this program set it, from OpenGL's initial values. Asking WebGL instead would
+// wait for the browser's GPU side to finish every upload before the question: a second over the
+// show's pictures.
+PixelStore pixelStore{GL_CLIENT_PIXEL_STORE_BIT, 4, 4};
+
 } // namespace
 
 extern "C" {
 
+// The link puts this in place of every glPixelStorei of the program (-Wl,--wrap=glPixelStorei).
+void __real_glPixelStorei(GLenum name, GLint value);
+
+void __wrap_glPixelStorei(GLenum name, GLint value) {
+    if (name == GL_UNPACK_ALIGNMENT)
+        pixelStore.unpackAlignment = value;
+    else if (name == GL_PACK_ALIGNMENT)
+        pixelStore.packAlignment = value;
+    __real_glPixelStorei(name, value);
+}
+
 void glPushClientAttrib(GLbitfield mask) {
-    PixelStore store{mask, 4, 4};
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &store.unpackAlignment);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &store.packAlignment);
-    clientAttributes.push_back(store);
+    clientAttributes.push_back({mask, pixelStore.unpackAlignment, pixelStore.packAlignment});
 }
 
 void glPopClientAttrib() {

@@ -35,10 +35,11 @@ EM_JS(void, flushTerminal, (), {
 EM_JS(void, setPageTitle, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, fillWebGLGaps, (), { Pelvaro.display.fillWebGLGaps(GLctx); });
 EM_ASYNC_JS(void, nextFrame, (), { await Pelvaro.display.nextFrame(); });
+// Returns only where the browser has WebGL; the page tells a viewer whose browser has none.
+EM_ASYNC_JS(void, awaitWebGL, (), { await Pelvaro.awaitWebGL(); });
 EM_JS(void, enterFullscreen, (), { Pelvaro.display.enterFullscreen(); });
 EM_JS(void, leaveFullscreen, (), { Pelvaro.display.leaveFullscreen(); });
 EM_JS(void, showCursor, (int visible), { Pelvaro.display.showCursor(visible != 0); });
-EM_ASYNC_JS(void, showFilesIn, (), { await Pelvaro.showFilesIn(); });
 
 bool openDisplay() {
     if (display != EGL_NO_DISPLAY)
@@ -63,10 +64,8 @@ void flushOutput() {
 
 namespace backend {
 
-// The show's window is the first thing that needs the show's files: the page holds it until they
-// are in, so that the dialog came at once and the download had the viewer's choosing time.
 NativeWindow* createWindow(HWND window) {
-    showFilesIn();
+    awaitWebGL();
     return new NativeWindow{window};
 }
 

@@ -3,6 +3,7 @@
 // program's file system, so that a missing file, one that cannot be read and one that holds no
 // audio tell themselves apart as they do over libmpg123.
 #include "platform/core/sound_stream.h"
+#include "platform/web/web.h"
 
 #include <emscripten.h>
 
@@ -87,6 +88,7 @@ bool atRate(FSOUND_STREAM& s, int rate) {
 namespace platform {
 
 FSOUND_STREAM* openSoundStream(const char* fileName, int& error) {
+    web::awaitFile(fileName);
     const int file = open(fileName, O_RDONLY | O_CLOEXEC);
     if (file < 0) {
         error = errno == ENOENT ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FILE_BAD;

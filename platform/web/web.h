@@ -13,6 +13,9 @@ HWND dialogWindow();
 // The control at this place in the dialog the page knows by this number, or null.
 HWND dialogControl(int dialog, int place);
 
+// Returns once the page has the show's file of this name, at once for any other file.
+void awaitFile(const char* fileName);
+
 // What the program printed goes to the console as one message: the trace has no line breaks.
 void flushOutput();
 

@@ -60,7 +60,11 @@ test('a start click while the files come shows their progress, then the show', a
         await page.click('.dialog button.default');
         await page.waitForFunction(() => !document.getElementById('progress').hidden,
                                    { timeout: 30000, polling: 50 });
+        assert.match(await show.statusText(page), /^Loading the show: \d+ of 36 files/);
+        // The bytes as soon as the page has the sizes.
         const total = (showBytes() / 1e6).toFixed(1);
+        await page.waitForFunction(() => / MB$/.test(document.getElementById('status-text').textContent),
+                                   { timeout: 30000, polling: 50 });
         const text = await show.statusText(page);
         assert.match(text, /^Loading the show: \d+ of 36 files, \d+\.\d of \d+\.\d MB$/);
         assert.ok(text.endsWith(` of ${total} MB`), `${text}: the show's files hold ${total} MB`);
@@ -104,28 +108,39 @@ test('a start click after the files are in fetches nothing more', async () => {
 });
 
 // Each case: chromium's flag or a script run before the page's, and the words the page must say.
+// Without WebGL the dialog comes as always, as the question is asked once it is up, and the start
+// click is told; without WebAssembly there is no program to put it up.
 const lacks = [
-    { what: 'WebGL', flags: ['--disable-webgl'], says: /has no WebGL, which the show needs/ },
+    { what: 'WebGL', flags: ['--disable-webgl'], dialog: true,
+      says: /has no WebGL, which the show needs/ },
     // Chromium has no switch that takes WebAssembly away.
-    { what: 'WebAssembly', takeAway: () => { delete window.WebAssembly; },
+    { what: 'WebAssembly', takeAway: () => { delete window.WebAssembly; }, dialog: false,
       says: /has no WebAssembly, which the show needs/ },
 ];
 
-for (const { what, flags, takeAway, says } of lacks) {
-    test(`a browser with no ${what} is told so`, async () => {
+for (const { what, flags, takeAway, dialog, says } of lacks) {
+    test(`a browser with no ${what} is told so, and fetches none of the show`, async () => {
+        const requested = [];
         const session = await show.openShow({
-            pageDir: program, dataDir, flags, waitForDialog: false,
-            beforeLoad: takeAway && ((page) => page.evaluateOnNewDocument(takeAway)),
+            pageDir: program, dataDir, flags, waitForDialog: dialog,
+            beforeLoad: async (page) => {
+                page.on('request', (request) => requested.push(request.url()));
+                if (takeAway) await page.evaluateOnNewDocument(takeAway);
+            },
         });
         const { page, pageErrors } = session;
         try {
-            await page.waitForFunction(() => !document.getElementById('status').hidden,
+            if (dialog)
+                await page.click('.dialog button.default');
+            await page.waitForFunction(() => !document.getElementById('status').hidden &&
+                                             document.getElementById('status-text').textContent,
                                        { timeout: 30000 });
             const text = await show.statusText(page);
             assert.match(text, says);
             assert.match(text, /another browser/);
             assert.deepEqual(pageErrors, []);
-            assert.equal(await page.$('.dialog'), null);
+            assert.equal(await page.$('.layer:not([hidden]) .dialog'), null);
+            assert.deepEqual(requested.filter((url) => /\/(gfx\/|soundtrack)/.test(url)), []);
         } finally {
             await session.close();
         }

@@ -1,6 +1,7 @@
 'use strict';
 // The page around the program. It starts the program at once, so that the setup dialog comes
-// while the show's files are still on their way, and holds the show's window until they are in.
+// while the show's files are still on their way, and the program waits for a file where it opens
+// it, with the download's progress over the stage.
 // Each run is a new instance of the program over the same files and the same compiled code, so
 // that "Start again" fetches nothing. The other scripts add the parts the program's platform
 // layer calls to the same `Pelvaro` object.
@@ -17,41 +18,70 @@ Pelvaro.say = (text) => {
     document.getElementById('status').hidden = text === '';
 };
 
-// What this browser lacks of what the program needs to run at all, or null.
-Pelvaro.lacking = () => {
-    if (typeof WebAssembly !== 'object')
-        return 'WebAssembly';
+// Whether the browser gives the page a WebGL context. A first context starts the browser's GPU
+// side, which takes a second or more on a slow machine: a worker's context starts it without
+// holding the page's thread, whose own answer, the one that counts, then comes at once.
+Pelvaro.hasWebGL = async () => {
+    if (typeof Worker === 'function' && typeof OffscreenCanvas === 'function') {
+        const ask = "new OffscreenCanvas(1, 1).getContext('webgl'); postMessage(0);";
+        const url = URL.createObjectURL(new Blob([ask], {type: 'text/javascript'}));
+        const worker = new Worker(url);
+        await new Promise((resolve) => {
+            worker.onmessage = resolve;
+            worker.onerror = resolve;
+        });
+        worker.terminate();
+        URL.revokeObjectURL(url);
+    }
     const probe = document.createElement('canvas');
     const gl = probe.getContext('webgl') || probe.getContext('experimental-webgl');
-    if (!gl)
-        return 'WebGL';
-    const loser = gl.getExtension('WEBGL_lose_context');
-    if (loser)
-        loser.loseContext();
-    return null;
+    gl?.getExtension('WEBGL_lose_context')?.loseContext();
+    return Boolean(gl);
+};
+
+// What the page says where the browser lacks what the program needs to run at all.
+Pelvaro.sayLacking = (what) => {
+    Pelvaro.say(`This browser has no ${what}, which the show needs: open the page in another ` +
+                'browser, or watch the show as a video or download the program instead.');
+};
+
+// Asked once the program's dialog is up, so that the question does not hold the dialog back:
+// the show's files are fetched where the answer is yes.
+Pelvaro.webgl = null;
+
+Pelvaro.dialogUp = () => {
+    Pelvaro.webgl ??= Pelvaro.hasWebGL();
+    Pelvaro.webgl.then((yes) => yes && Pelvaro.files.fetchAll());
+};
+
+// The show's window needs WebGL. Without it the page says so, and the run goes no further.
+Pelvaro.awaitWebGL = async () => {
+    if (await (Pelvaro.webgl ??= Pelvaro.hasWebGL()))
+        return;
+    Pelvaro.sayLacking('WebGL');
+    await new Promise(() => {});
 };
 
 Pelvaro.files = (() => {
-    // The show's files, relative to the page as they are to the working folder elsewhere.
+    // The show's files, relative to the page as they are to the working folder elsewhere. The
+    // soundtrack first, so that the browser decodes it while the pictures come.
     const names = [
-        ...Array.from({length: 35}, (_, slot) => `gfx/pic${String(slot).padStart(2, '0')}.png`),
         'soundtrack.mp3',
+        ...Array.from({length: 35}, (_, slot) => `gfx/pic${String(slot).padStart(2, '0')}.png`),
     ];
     // Each file's bytes once in; null where the server has none; an Error where the fetch was
     // refused or failed, which the program meets as a file it cannot read.
     const arrived = new Map();
     // The sizes the page was built with, replaced by the server's as its answers come.
     const expected = new Map();
+    // Who waits for a file not yet in.
+    const waiting = new Map();
     let received = 0;
-    let complete = null;
-    const whenComplete = new Promise((resolve) => { complete = resolve; });
     const listeners = new Set();
 
     const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
 
     function changed() {
-        if (arrived.size === names.length)
-            complete();
         for (const listener of listeners)
             listener();
     }
@@ -71,6 +101,8 @@ Pelvaro.files = (() => {
             Pelvaro.audio.decodeAhead(content);
         if (Pelvaro.program)
             place(Pelvaro.program.FS, name, content);
+        waiting.get(name)?.();
+        waiting.delete(name);
         changed();
     }
 
@@ -106,11 +138,17 @@ Pelvaro.files = (() => {
         }
     }
 
+    // Files at a time: few enough that they come one after another in the order the program
+    // opens them, each then decoded while the next comes.
+    const atOnce = 3;
+
     return {
         names,
         started: false,
         // Fetches every file, with the sizes the build wrote beside the page for the progress.
         async fetchAll() {
+            if (this.started)
+                return;
             this.started = true;
             try {
                 const response = await fetch('show.json');
@@ -121,7 +159,12 @@ Pelvaro.files = (() => {
             } catch (error) {
                 console.warn(`show.json: ${error.message}`);
             }
-            await Promise.all(names.map(fetchOne));
+            const queue = [...names];
+            const fetchNext = async () => {
+                for (let name; (name = queue.shift()) !== undefined;)
+                    await fetchOne(name);
+            };
+            await Promise.all(Array.from({length: atOnce}, fetchNext));
         },
         // The files in so far into a new instance's file system; the rest follow as they come.
         placeInto(fs) {
@@ -130,14 +173,28 @@ Pelvaro.files = (() => {
                 place(fs, name, content);
         },
         get complete() { return arrived.size === names.length; },
-        whenComplete,
+        // A promise of the file of this name, or null where there is nothing to wait for: the
+        // file is in, or is not the show's.
+        arrival(name) {
+            if (!names.includes(name) || arrived.has(name))
+                return null;
+            if (!waiting.has(name)) {
+                let resolve;
+                const promise = new Promise((done) => { resolve = done; });
+                waiting.set(name, Object.assign(resolve, {promise}));
+            }
+            this.fetchAll();
+            return waiting.get(name).promise;
+        },
         progress() {
             let total = 0;
             for (const name of names)
                 total += expected.get(name) || 0;
+            const files = `Loading the show: ${arrived.size} of ${names.length} files`;
             return {
-                text: `Loading the show: ${arrived.size} of ${names.length} files, ` +
-                      `${megabytes(received)} of ${megabytes(Math.max(total, received))} MB`,
+                // The bytes once the sizes are known.
+                text: total > 0 ? `${files}, ${megabytes(received)} of ${megabytes(total)} MB`
+                                : files,
                 share: total > 0 ? Math.min(1, received / total) : arrived.size / names.length,
             };
         },
@@ -148,23 +205,41 @@ Pelvaro.files = (() => {
     };
 })();
 
-// Resolves once every file is in, showing how far the download has come meanwhile.
-Pelvaro.showFilesIn = async () => {
-    if (Pelvaro.files.complete)
-        return;
-    const bar = document.getElementById('progress');
-    const show = () => {
-        const {text, share} = Pelvaro.files.progress();
-        Pelvaro.say(text);
-        bar.value = share;
+// The download's progress over the stage, from the program's first wait for a file until every
+// file is in.
+Pelvaro.showProgress = (() => {
+    let shown = false;
+    return () => {
+        if (shown || Pelvaro.files.complete)
+            return;
+        shown = true;
+        const bar = document.getElementById('progress');
+        const show = () => {
+            if (Pelvaro.files.complete) {
+                stop();
+                shown = false;
+                bar.hidden = true;
+                Pelvaro.say('');
+                return;
+            }
+            const {text, share} = Pelvaro.files.progress();
+            Pelvaro.say(text);
+            bar.value = share;
+        };
+        const stop = Pelvaro.files.onChange(show);
+        bar.hidden = false;
+        show();
     };
-    bar.hidden = false;
-    show();
-    const stop = Pelvaro.files.onChange(show);
-    await Pelvaro.files.whenComplete;
-    stop();
-    bar.hidden = true;
-    Pelvaro.say('');
+})();
+
+// Resolves once the program's file of this name is in, showing the download meanwhile. The
+// program opens its files by paths relative to the root, where the page places them.
+Pelvaro.fileIn = async (path) => {
+    const arrival = Pelvaro.files.arrival(path.replace(/^(\.?\/)+/, ''));
+    if (!arrival)
+        return;
+    Pelvaro.showProgress();
+    await arrival;
 };
 
 Pelvaro.finish = (text) => {
@@ -220,10 +295,8 @@ Pelvaro.run = async () => {
             }],
             onRuntimeInitialized: () => {
                 Pelvaro.input.listening = true;
-                // Once the program has put up its dialog and given the browser its turn: until
-                // then the download would only slow it down.
-                if (!Pelvaro.files.started)
-                    setTimeout(() => Pelvaro.files.fetchAll());
+                // The program puts up its dialog before it gives the browser its turn.
+                setTimeout(Pelvaro.dialogUp);
             },
             onAbort: (what) => Pelvaro.finish(`The show stopped on an error: ${what}`),
         });
@@ -235,10 +308,8 @@ Pelvaro.run = async () => {
 document.getElementById('again').addEventListener('click', () => Pelvaro.run());
 
 document.addEventListener('DOMContentLoaded', () => {
-    const missing = Pelvaro.lacking();
-    if (missing) {
-        Pelvaro.say(`This browser has no ${missing}, which the show needs: open the page in ` +
-                    'another browser, or watch the show as a video or download the program instead.');
+    if (typeof WebAssembly !== 'object') {
+        Pelvaro.sayLacking('WebAssembly');
         return;
     }
     if (typeof AudioContext !== 'function')
