@@ -210,34 +210,53 @@ TEST_F(PelvaroOnWeston, DialogThenFullscreenOverTheWholeOutputThenEscape) {
 }
 
 TEST_F(PelvaroOnWeston, WindowedIsADecoratedWindowOfTheChosenSizeClosedByItsCloseButton) {
-    startProgram();
-    ASSERT_TRUE(waitForDialog("weston-dialog-for-windowed")) << "no setup dialog on the output";
-    // From "&start", which holds the keyboard, to "Fullscreen" by the tab order, clear it, then
-    // "&start" as the default button.
-    session->type({"Tab", "Tab", "space", "Return"});
-    std::optional<Area> picture;
-    const std::vector<Rgb> screen = waitForScreen(
-        [&](const std::vector<Rgb>& now) {
-            picture = pictureBounds(now, WestonSession::width);
-            return picture && picture->width == 640 && picture->height == 480;
-        },
-        "weston-windowed");
-    ASSERT_TRUE(picture) << "no picture on the output";
-    EXPECT_EQ(picture->width, 640);
-    EXPECT_EQ(picture->height, 480);
-    EXPECT_EQ(shareIn(screen, WestonSession::width, *picture, showsAPicture), 1.0);
-    // The decorations' title bar right above the picture: one colour but for the title.
-    constexpr int titleBarHeight = 24;
-    ASSERT_GE(picture->y, titleBarHeight);
-    const Area titleBar{picture->x, picture->y - titleBarHeight, picture->width, titleBarHeight};
-    const Rgb barColour =
-        screen[static_cast<size_t>(titleBar.y + 1) * WestonSession::width + titleBar.x + 2];
-    EXPECT_GT(shareIn(screen, WestonSession::width, titleBar,
-                      [&](Rgb pixel) { return pixel == barColour; }),
-              0.7)
-        << "see " << screenshotFile("weston-windowed");
-    // Its close button, at the title bar's right end.
-    session->click(picture->x + picture->width - 15, picture->y - titleBarHeight / 2);
+    // A nested weston now and then stops following the pointer that the tests warp on the X
+    // server it runs in, its cursor left elsewhere, so that a click goes nowhere. Where the
+    // click did not end the program, the program and the session are started afresh; a program
+    // that ignores its close button ignores it in every session.
+    constexpr int sessions = 4;
+    for (int attempt = 1; attempt <= sessions; ++attempt) {
+        SCOPED_TRACE("session " + std::to_string(attempt));
+        if (attempt > 1) {
+            pelvaro.reset();
+            session.reset();
+            startSession(1);
+        }
+        startProgram();
+        ASSERT_TRUE(waitForDialog("weston-dialog-for-windowed")) << "no setup dialog on the output";
+        // From "&start", which holds the keyboard, to "Fullscreen" by the tab order, clear it,
+        // then "&start" as the default button.
+        session->type({"Tab", "Tab", "space", "Return"});
+        std::optional<Area> picture;
+        const std::vector<Rgb> screen = waitForScreen(
+            [&](const std::vector<Rgb>& now) {
+                picture = pictureBounds(now, WestonSession::width);
+                return picture && picture->width == 640 && picture->height == 480;
+            },
+            "weston-windowed");
+        ASSERT_TRUE(picture) << "no picture on the output";
+        EXPECT_EQ(picture->width, 640);
+        EXPECT_EQ(picture->height, 480);
+        EXPECT_EQ(shareIn(screen, WestonSession::width, *picture, showsAPicture), 1.0);
+        // The decorations' title bar right above the picture: one colour but for the title.
+        constexpr int titleBarHeight = 24;
+        ASSERT_GE(picture->y, titleBarHeight);
+        const Area titleBar{picture->x, picture->y - titleBarHeight, picture->width,
+                            titleBarHeight};
+        const Rgb barColour =
+            screen[static_cast<size_t>(titleBar.y + 1) * WestonSession::width + titleBar.x + 2];
+        EXPECT_GT(shareIn(screen, WestonSession::width, titleBar,
+                          [&](Rgb pixel) { return pixel == barColour; }),
+                  0.7)
+            << "see " << screenshotFile("weston-windowed");
+        // Its close button, at the title bar's right end.
+        session->click(picture->x + picture->width - 15, picture->y - titleBarHeight / 2);
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!pelvaro->ended() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(50ms);
+        if (pelvaro->ended() || attempt == sessions)
+            break;
+    }
     expectEndsWith(0);
 }
 

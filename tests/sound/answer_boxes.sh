@@ -5,15 +5,26 @@
 # or does not go on Return, or when the program showed another number of boxes than expected.
 # Usage: answer_boxes.sh CAPTION EXPECTED_BOXES PROGRAM
 set -euo pipefail
-if [ -z "${PELVARO_ON_XVFB:-}" ]; then
-    PELVARO_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
 
 caption=$1
 expected=$2
 program=$3
 output=$(mktemp)
-trap 'rm -f "$output"' EXIT
+display_number=$(mktemp)
+xvfb=
+trap 'rm -f "$output" "$display_number"; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true' EXIT
+
+# An X server of its own: Xvfb picks a free display itself and writes its number once it takes
+# connections, so that no other server started at the same time can take it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_number" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 600); do
+    [ -s "$display_number" ] && break
+    kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start"; exit 1; }
+    sleep 0.1
+done
+[ -s "$display_number" ] || { echo "Xvfb did not start within a minute"; exit 1; }
+export DISPLAY=":$(cat "$display_number")"
 
 # Holds until the command succeeds, or fails after a minute.
 within_a_minute() {
