@@ -7,6 +7,8 @@ set(mingw x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${mingw}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw}-windres)
+# No time of the link in the program's header: the same source gives the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--no-insert-timestamp)
 
 # Libraries and headers come from the cross sysroot and the dependencies cross-built beside the
 # build; programs (the build's own tools) from this machine.

@@ -85,7 +85,10 @@ int32_t DemoSystem::openWindow(HINSTANCE instance) {
         showError("Could not register class");
         return -1;
     }
-    AdjustWindowRectEx(&rectangle, style, FALSE, exStyle);
+    // Windows gives an overlapped window a caption whatever its style asks: the outer size is
+    // worked out for the style the window will have, so that the client area is the size chosen.
+    const DWORD shownStyle = (style & WS_POPUP) ? style : style | WS_CAPTION;
+    AdjustWindowRectEx(&rectangle, shownStyle, FALSE, exStyle);
     windowHandle =
         CreateWindowExA(exStyle, className, titleText, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
                         0, rectangle.right - rectangle.left, rectangle.bottom - rectangle.top,

@@ -12,6 +12,9 @@
 prefix=$deps/prefix
 stamps=$deps/stamps
 jobs=$(nproc)
+# The libraries name no folder of the machine that built them, so that the programs linked with
+# them are the same bytes wherever they are built.
+path_free="-ffile-prefix-map=$deps=."
 
 # The libraries not built yet, into the array missing.
 find_missing() {
@@ -101,7 +104,8 @@ cmake_configure() {
     local source=$1 build=$2
     shift 2
     quiet "${configure[@]}" -S "$source" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF "$@"
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF \
+        -DCMAKE_C_FLAGS="$path_free" "$@"
 }
 
 # Configures, builds and installs a CMake project: arguments as cmake_configure's.

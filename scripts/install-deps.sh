@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Pelvaro needs to build, run and test; quiet when none is missing.
+# Given package names, installs those instead, for a script that needs more.
 set -euo pipefail
 
 packages=(
@@ -14,11 +15,12 @@ packages=(
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xdotool
     x11-xkb-utils xkb-data fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
     weston xwayland mutter dbus openbox libdecor-0-plugin-1-cairo
-    valgrind util-linux
+    valgrind util-linux appstream
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev dpkg-dev wine wine64
     emscripten chromium pango1.0-tools
 )
+[ $# -gt 0 ] && packages=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

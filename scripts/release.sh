@@ -1,15 +1,39 @@
 #!/usr/bin/env bash
-# Makes the release files: the Debian package, built for /usr into build-release/, the Windows
-# zip and the page's zip. Their paths are printed at the end.
+# Makes the release files: the Debian packages of the programs and of the show's data, built for
+# /usr, the Windows zip and the page's zip, gathered in build-release/dist/ with their SHA256SUMS,
+# which are printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# Every time the release files hold is the last commit's.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
+    date -d "$(dpkg-parsechangelog -l packaging/linux/changelog -S Date)" +%s)
+export SOURCE_DATE_EPOCH
+# Debian's hardening: fortified functions, a strong stack protector, a read-only relocation table
+# bound at start, position-independent programs.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)"
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DPELVARO_BENCHMARKS=OFF >/dev/null
+    -DBUILD_TESTING=OFF -DPELVARO_BENCHMARKS=OFF \
+    -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build build-release -j "$(nproc)"
 (cd build-release && cpack >/dev/null)
 scripts/windows-zip.sh >/dev/null
 # The Windows zip's step made the show's data, which the page's build copies.
 scripts/build-web.sh
 cpack --config build-web/CPackConfig.cmake -B build-web/release >/dev/null
-ls "$PWD"/build-release/*.deb "$PWD"/build-windows/release/*.zip "$PWD"/build-web/release/*.zip
+# Every release file in one folder, with the sums that tell a download from this build.
+dist=build-release/dist
+rm -rf "$dist"
+mkdir -p "$dist"
+cp build-release/*.deb build-windows/release/*.zip build-web/release/*.zip "$dist"
+# The software centres' screenshot, which the metainfo file names beside the release files.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-release/CMakeCache.txt)
+build-release/capture/pelvaro-capture --data build-release/show --at 30000 \
+    --frames build-release/screenshot >/dev/null
+cp build-release/screenshot/frame-30000.png "$dist/pelvaro-$version-screenshot.png"
+(cd "$dist" && sha256sum -- *.deb *.zip *.png > SHA256SUMS)
+echo "$PWD/$dist:"
+cat "$dist/SHA256SUMS"

@@ -158,6 +158,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     auto window = std::make_unique<HWND__>();
     window->className = className;
     window->title = windowName ? windowName : "";
+    // Windows gives every overlapped window a caption, whatever its style asks.
+    if ((style & (WS_POPUP | WS_CHILD)) == 0)
+        style |= WS_CAPTION;
     window->style = style & ~static_cast<DWORD>(WS_VISIBLE);
     window->exStyle = exStyle;
     window->x = x;

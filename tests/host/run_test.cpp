@@ -221,7 +221,8 @@ TEST_F(HostRun, WindowStylesFollowTheMode) {
     };
     const Case cases[] = {
         {1, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_APPWINDOW | WS_EX_TOPMOST},
-        {0, WS_BORDER | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+        // WS_BORDER | WS_SYSMENU asked, with the caption Windows gives an overlapped window.
+        {0, WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
          WS_EX_APPWINDOW | WS_EX_WINDOWEDGE},
     };
     for (const Case& c : cases) {

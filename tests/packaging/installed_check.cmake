@@ -10,6 +10,7 @@ if(NOT status EQUAL 0)
 endif()
 foreach(file bin/pelvaro bin/pelvaro-capture libexec/pelvaro/pelvaro share/pelvaro/soundtrack.mp3
              share/pelvaro/gfx/pic34.png share/applications/pelvaro.desktop
+             share/metainfo/pelvaro.metainfo.xml
              share/icons/hicolor/256x256/apps/pelvaro.png share/man/man6/pelvaro.6.gz
              share/man/man1/pelvaro-capture.1.gz share/doc/pelvaro/copyright)
     if(NOT EXISTS ${FOLDER}/prefix/${file})

@@ -227,20 +227,23 @@ TEST_F(Headless, MessageBoxesAreRecorded) {
     EXPECT_EQ(boxes[1].caption, "About");
 }
 
+// The frame AdjustWindowRectEx adds for the style a window has is the one it gets, so the client
+// area is what was asked for. Windows gives an overlapped window a caption whatever its style asks.
 TEST_F(Headless, WindowFrameAndClientArea) {
     ASSERT_NE(makeWindow(recordingProcedure, "framed"), nullptr);
     struct Case {
         DWORD style;
         DWORD exStyle;
+        DWORD styleHad;
     };
     const Case cases[] = {
-        {WS_POPUP, WS_EX_APPWINDOW | WS_EX_TOPMOST},
-        {WS_BORDER | WS_SYSMENU, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE},
-        {WS_CAPTION | WS_SYSMENU, 0},
+        {WS_POPUP, WS_EX_APPWINDOW | WS_EX_TOPMOST, WS_POPUP},
+        {WS_BORDER | WS_SYSMENU, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, WS_CAPTION | WS_SYSMENU},
+        {WS_CAPTION | WS_SYSMENU, 0, WS_CAPTION | WS_SYSMENU},
     };
     for (const Case& c : cases) {
         RECT rect{0, 0, 800, 600};
-        ASSERT_TRUE(AdjustWindowRectEx(&rect, c.style, FALSE, c.exStyle));
+        ASSERT_TRUE(AdjustWindowRectEx(&rect, c.styleHad, FALSE, c.exStyle));
         EXPECT_LE(rect.left, 0);
         EXPECT_LE(rect.top, 0);
         HWND window = CreateWindowExA(c.exStyle, "framed", "t", c.style | WS_CLIPSIBLINGS, 0, 0,
@@ -248,6 +251,7 @@ TEST_F(Headless, WindowFrameAndClientArea) {
                                       nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         const headless::WindowState state = headless::windowState(window);
+        EXPECT_EQ(state.style, c.styleHad | WS_CLIPSIBLINGS) << std::hex << c.style;
         EXPECT_EQ(state.clientWidth, 800) << std::hex << c.style;
         EXPECT_EQ(state.clientHeight, 600) << std::hex << c.style;
         EXPECT_FALSE(state.visible) << "windows are made hidden";

@@ -16,6 +16,8 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -138,6 +140,20 @@ bool saveScreenshot(const XConnection& x, const Area& area, const char* file) {
            png_image_write_to_file(&image, file, 0, bytes.data(), 0, nullptr) != 0;
 }
 
+// The smallest area that holds every pixel that passes the test; empty when none does.
+Area boundsOf(const std::vector<Rgb>& pixels, int width, const std::function<bool(Rgb)>& test) {
+    int left = width, top = INT_MAX, right = -1, bottom = -1;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (test(pixels[i])) {
+            const int column = int(i % width), row = int(i / width);
+            left = std::min(left, column);
+            right = std::max(right, column);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+        }
+    return right < 0 ? Area{} : Area{left, top, right - left + 1, bottom - top + 1};
+}
+
 class PelvaroOnWine : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -161,20 +177,27 @@ protected:
         return dialog;
     }
 
-    // The program started with Return in its dialog and its one sound box answered: the show's
-    // window, or 0 with a failure that says what did not come.
-    XWindow startPastTheSoundBox() {
+    // The program started by the keys in its dialog and its one sound box answered; false with
+    // a failure that says what did not come.
+    bool startPastTheSoundBox(const std::vector<std::string>& keys) {
         pelvaro = startPelvaro(display());
         if (waitForDialog() == 0) {
             ADD_FAILURE() << "no setup dialog";
-            return 0;
+            return false;
         }
-        type({"Return"}, display());
+        type(keys, display());
         if (const std::string failed = answerBox(x, soundCaption, {"Return"}, display());
             !failed.empty()) {
             ADD_FAILURE() << failed;
-            return 0;
+            return false;
         }
+        return true;
+    }
+
+    // The same started with Return, fullscreen: the show's window, or 0 with a failure.
+    XWindow startFullscreenPastTheSoundBox() {
+        if (!startPastTheSoundBox({"Return"}))
+            return 0;
         XWindow window = 0;
         if (!eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; }))
             ADD_FAILURE() << "no show window";
@@ -226,7 +249,7 @@ TEST_F(PelvaroOnWine, SetupDialogShowsTheLogoTheOptionsAndTheButtons) {
 }
 
 TEST_F(PelvaroOnWine, ReturnStartsTheShowWhichTellsOfTheMissingSoundtrackOnce) {
-    const XWindow window = startPastTheSoundBox();
+    const XWindow window = startFullscreenPastTheSoundBox();
     ASSERT_NE(window, 0u);
     // Fullscreen with a mode Xvfb cannot set: a popup of the mode's size at the top left.
     const Area area = x.area(window);
@@ -251,13 +274,31 @@ TEST_F(PelvaroOnWine, ReturnStartsTheShowWhichTellsOfTheMissingSoundtrackOnce) {
 TEST_F(PelvaroOnWine, WithoutAnOutputDeviceTellsSoAndPlaysSilent) {
     ASSERT_TRUE(writeShowMedia(scratch.path(), 1.0));
     useSoundDevice(scratch.path(), false);
-    const XWindow window = startPastTheSoundBox();
+    const XWindow window = startFullscreenPastTheSoundBox();
     ASSERT_NE(window, 0u);
     EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), showsAPicture) == 1.0; }));
     type({"Escape"}, display());
     expectExit(0);
     EXPECT_EQ(boxTexts(pelvaro->errorLines()),
               std::vector<std::string>{"Error initializing output device."});
+}
+
+// Windowed, the show draws exactly the size chosen: the window's frame is worked out for the
+// caption Windows gives it. Found on the whole screen, as the title soon carries the frame rate.
+TEST_F(PelvaroOnWine, WindowedDrawsExactlyTheChosenSize) {
+    // The keyboard starts on "&start"; two tabs on is "Fullscreen".
+    ASSERT_TRUE(startPastTheSoundBox({"Tab", "Tab", "space", "Return"}));
+    const std::string size = screenSize(display()).value_or("0x0");
+    const Area screen{0, 0, std::stoi(size), std::stoi(size.substr(size.find('x') + 1))};
+    Area drawn{};
+    EXPECT_TRUE(eventually([&] {
+        drawn = boundsOf(x.pixels(screen), screen.width, showsAPicture);
+        return drawn.width == 640 && drawn.height == 480;
+    })) << "drawn "
+        << drawn.width << "x" << drawn.height;
+    EXPECT_TRUE(saveScreenshot(x, screen, SCREENSHOT_DIR "/wine_windowed.png"));
+    type({"Escape"}, display());
+    expectExit(0);
 }
 
 // The real show, windowed, from its own data to its own end past 132 s, with the frame rate in

@@ -85,7 +85,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (RegisterClassExA(&windowClass) == 0)
         return 2;
     RECT rect{0, 0, width, height};
-    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    // Sized as the show's window is, for the caption Windows gives an overlapped window.
+    AdjustWindowRectEx(&rect, fullscreen ? style : style | WS_CAPTION, FALSE, exStyle);
     HWND window = CreateWindowExA(
         exStyle, "probe", "probe", style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
         rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
