@@ -13,12 +13,14 @@ program=$(ls "$dist"/pelvaro_*_amd64.deb)
 data=$(ls "$dist"/pelvaro-data_*_all.deb)
 
 echo "== lintian -I --pedantic"
-lintian -I --pedantic --no-tag-display-limit "$program" "$data"
+lintian -I --pedantic --tag-display-limit 0 "$program" "$data"
 
 echo "== installed"
 apt-get install -y -qq "$PWD/$program" "$PWD/$data" >/dev/null
 echo "== hardening-check"
-hardening-check /usr/libexec/pelvaro/pelvaro /usr/bin/pelvaro-capture
+# The programs are built with -fcf-protection, but Debian 12's crt1.o and crti.o are not, so the
+# linker marks no program of Debian 12 (/usr/bin/ls neither) as protected: that check is skipped.
+hardening-check --nocfprotection /usr/libexec/pelvaro/pelvaro /usr/bin/pelvaro-capture
 echo "== appstreamcli validate"
 appstreamcli validate --no-net /usr/share/metainfo/pelvaro.metainfo.xml
 

@@ -10,10 +10,12 @@ SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
     date -d "$(dpkg-parsechangelog -l packaging/linux/changelog -S Date)" +%s)
 export SOURCE_DATE_EPOCH
 # Debian's hardening: fortified functions, a strong stack protector, a read-only relocation table
-# bound at start, position-independent programs.
+# bound at start, position-independent programs; and the stack clash and control flow protection
+# that Debian 12's dpkg-buildflags does not add yet.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)"
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+protection="-fstack-clash-protection -fcf-protection"
+cflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS) $protection"
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $protection"
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DBUILD_TESTING=OFF -DPELVARO_BENCHMARKS=OFF \
     -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
