@@ -7,6 +7,7 @@
 #include "capture/storyboard.h"
 #include "driver/show_driver.h"
 #include "platform/headless/control.h"
+#include "show/frame_replay.h"
 #include "show/schedule.h"
 
 #include <cerrno>
@@ -45,10 +46,24 @@ struct Capture {
     }
 };
 
+// The video's frame on screen at the k-th time asked for with --at.
+int64_t videoFrameAt(const CaptureOptions& options, int64_t k) {
+    return frameAt(options.atMs[size_t(k)] * nanosecondsPerMs, options.rate);
+}
+
 int64_t frameTime(const CaptureOptions& options, int64_t n) {
     if (!options.atMs.empty())
-        return options.atMs[size_t(n)] * nanosecondsPerMs;
+        return frameNanoseconds(videoFrameAt(options, n), options.rate);
     return frameNanoseconds(n, options.rate);
+}
+
+// The run of --at frames under way; the host's frame hook is a plain function.
+const Capture* framesRun = nullptr;
+
+// Each --at frame is the video's: the video frames before it are replayed without drawing.
+void drawVideoFrame(const char* title) {
+    const int64_t n = videoFrameAt(framesRun->options, framesRun->framesDone);
+    drawFrameAsTheVideo(n, framesRun->options.rate, title);
 }
 
 // The video starts with the show's first frame, when the sound's rate is known.
@@ -187,8 +202,12 @@ int runCapture(const CaptureOptions& given) {
     });
     const ShowDrive drive{[&](int64_t n) { return frameTime(options, n); },
                           [&](const DrivenFrame& frame) { return takeFrame(run, frame); }, true};
-    const int result = driveShow(
-        drive, [&] { return runHostAt(uint32_t(options.width), uint32_t(options.height), false); });
+    framesRun = options.atMs.empty() ? nullptr : &run;
+    const int result = driveShow(drive, [&] {
+        return runHostAt(uint32_t(options.width), uint32_t(options.height), false,
+                         framesRun ? drawVideoFrame : showFrame);
+    });
+    framesRun = nullptr;
     headless::onMessageBox(nullptr);
     endProgress(run.progress, run.framesDone);
 

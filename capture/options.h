@@ -1,7 +1,7 @@
 // The capture's command line.
 #pragma once
 
-#include "capture/frame_rate.h"
+#include "show/frame_clock.h"
 
 #include <cstdint>
 #include <filesystem>

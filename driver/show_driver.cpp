@@ -51,11 +51,11 @@ int driveShow(const ShowDrive& drive, const std::function<int()>& entry, std::st
     return result;
 }
 
-int runHostAt(uint32_t width, uint32_t height, bool fullscreen) {
+int runHostAt(uint32_t width, uint32_t height, bool fullscreen, DemoCallback frameHook) {
     demoSystem =
         new DemoSystem(width, height, 32, 16, fullscreen ? 1 : 0, "Pelvaro, fast-intro", "");
     demoSystem->showSetupDialog = 0;
     demoSystem->initCallback = startShowOnTime;
-    demoSystem->frameCallback = showFrame;
+    demoSystem->frameCallback = frameHook;
     return demoSystem->run();
 }

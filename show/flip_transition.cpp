@@ -10,33 +10,43 @@ constexpr double depthSpeed = 14; // units per second
 constexpr float switchDepth = -14;
 constexpr float finishDepth = 1;
 
-// The step is taken in double and kept as float; the phase tests read the float kept.
-void step(FlipTransition& flip, Picture picture, double depthChange) {
+void place(Picture picture, float depth, float angle) {
     glBindTexture(GL_TEXTURE_2D, picture.textureName);
-    flip.depth = static_cast<float>(flip.depth + depthChange);
-    glTranslatef(0, 0, flip.depth);
-    glRotatef(flip.angle, 0, 1, 0);
+    glTranslatef(0, 0, depth);
+    glRotatef(angle, 0, 1, 0);
 }
 
 } // namespace
 
-bool flipTransition(FlipTransition& flip, Picture from, Picture to) {
-    const double seconds = demoSystem->frameSeconds;
-    glPushMatrix();
+// The step is taken in double and kept as float; the phase tests read the float kept.
+FlipMove moveFlip(FlipTransition& flip, double seconds) {
+    FlipMove move{!flip.secondPhase, 0, false};
     flip.angle = static_cast<float>(flip.angle + seconds * turnRate);
-    if (!flip.secondPhase)
-        step(flip, from, -seconds * depthSpeed);
-    // The switching call goes on from where the first phase left the matrix, so depth ends the
-    // call where it began.
+    if (move.fromShown) {
+        flip.depth = static_cast<float>(flip.depth - seconds * depthSpeed);
+        move.fromDepth = flip.depth;
+    }
     if (flip.depth < switchDepth)
         flip.secondPhase = true;
     if (flip.secondPhase)
-        step(flip, to, seconds * depthSpeed);
+        flip.depth = static_cast<float>(flip.depth + seconds * depthSpeed);
+    move.finished = flip.secondPhase && flip.depth > finishDepth;
+    return move;
+}
+
+bool flipTransition(FlipTransition& flip, Picture from, Picture to) {
+    const FlipMove move = moveFlip(flip, demoSystem->frameSeconds);
+    glPushMatrix();
+    // The switching frame goes on from where the from-picture left the matrix, so depth ends the
+    // frame where it began.
+    if (move.fromShown)
+        place(from, move.fromDepth, flip.angle);
+    if (flip.secondPhase)
+        place(to, flip.depth, flip.angle);
     // Seen from behind, the quad would show the to-picture mirrored: swap its sides back.
     drawQuad(2, 2, flip.secondPhase);
-    const bool finished = flip.secondPhase && flip.depth > finishDepth;
     glPopMatrix();
-    if (finished)
+    if (move.finished)
         flip = FlipTransition{};
-    return finished;
+    return move.finished;
 }

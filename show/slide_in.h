@@ -11,5 +11,8 @@ struct SlideInState {
 // The one slide-in of the run. Once at rest it stays there: nothing starts it again.
 extern SlideInState slideInState;
 
+// Moves the slide-in on by a frame of this length, drawing nothing.
+void moveSlideIn(double seconds);
+
 // Advances the slide-in by the last frame's duration and draws the picture at its place.
 void slideIn(Picture picture);

@@ -218,8 +218,13 @@ TEST_F(CaptureProgram, OutputThatFailsPartWayIsRemoved) {
 }
 
 TEST_F(CaptureProgram, FramesAtTheTimelinesThresholdsShowItsPictures) {
-    // At each picture step's time the picture before it still holds; one millisecond later its
-    // own. Past the end the show draws nothing.
+    // The video's frame on screen at a picture step's time shows the picture before it; the first
+    // frame drawn past that millisecond shows its own. Past the end the show draws nothing. A frame
+    // at 60 a second is drawn at n * 50 / 3 ms and on screen until the next.
+    const auto firstFramePast = [](uint32_t ms) {
+        const uint32_t n = ((ms + 1) * 3 + 49) / 50;
+        return (n * 50 + 2) / 3; // the first whole millisecond it is on screen
+    };
     std::vector<Slot> table;
     for (size_t i = 0; i < std::size(showSchedule); ++i) {
         const ShowStep& step = showSchedule[i];
@@ -227,10 +232,10 @@ TEST_F(CaptureProgram, FramesAtTheTimelinesThresholdsShowItsPictures) {
             continue;
         if (i > 0 && showSchedule[i - 1].shows == StepShows::Picture)
             table.push_back({uint32_t(step.fromMs), showSchedule[i - 1].slot});
-        table.push_back({uint32_t(step.fromMs) + 1, step.slot});
+        table.push_back({firstFramePast(uint32_t(step.fromMs)), step.slot});
     }
     table.push_back({uint32_t(showEndMs), std::end(showSchedule)[-1].slot});
-    table.push_back({uint32_t(showEndMs) + 1, -1});
+    table.push_back({firstFramePast(uint32_t(showEndMs)), -1});
     std::string times;
     for (const Slot& row : table)
         times += (times.empty() ? "" : ",") + std::to_string(row.ms);

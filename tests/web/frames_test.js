@@ -1,6 +1,6 @@
 // The page draws what the Linux program draws: frames of the show's own pictures through a flip
-// and a slide-in, with the page's clock held at each frame's time as the Linux capture's virtual
-// clock is, compared pixel by pixel with the Linux capture's frames at the same times.
+// and a slide-in, with the page's clock held at each frame of a 60-frame video, compared pixel by
+// pixel with the Linux capture's frames of that video.
 // Usage: node frames_test.js PAGE_DIR DATA_DIR OUTPUT_DIR LINUX_CAPTURE
 'use strict';
 const assert = require('assert/strict');
@@ -14,8 +14,9 @@ const show = require('./show_page');
 const [pageDir, dataDir, outputDir, linuxCapture] = process.argv.slice(2);
 
 // Every frame at 60 a second from before the first flip into the slide-in that follows it, so
-// that both effects move on by the same steps on both sides.
-const times = [0, ...Array.from({ length: 330 }, (_, i) => 19300 + Math.round((i * 1000) / 60))];
+// that both effects move on by the same steps on both sides: each at the first millisecond of its
+// frame, which no threshold of the timeline splits from the frame's own time in this stretch.
+const times = [0, ...Array.from({ length: 330 }, (_, i) => 19300 + Math.ceil((i * 1000) / 60))];
 const compared = [times[10], 20500, 21300, 22300, 23390, 23700, 24300].map((ms) =>
     times.reduce((best, t) => (Math.abs(t - ms) < Math.abs(best - ms) ? t : best)));
 
