@@ -39,5 +39,4 @@ int driveShow(const ShowDrive& drive, const std::function<int()>& entry,
 // The host as the program's entry builds it, at another size and windowed or fullscreen, with no
 // setup dialog; under driveShow its first frame is drawn at the drive's pacing(0). The program's
 // own entry draws it when the show starts. The frame hook is the show's, or one that calls it.
-int runHostAt(uint32_t width, uint32_t height, bool fullscreen,
-              DemoCallback frameHook = showFrame);
+int runHostAt(uint32_t width, uint32_t height, bool fullscreen, DemoCallback frameHook = showFrame);

@@ -20,9 +20,8 @@ const ShowStep* stepAt(int64_t ms) {
 
 FlipTransition& flipOf(const ShowStep* step) {
     FlipTransition* flips[] = {&flip1, &flip2, &flip3, &flip4};
-    const auto before = std::count_if(std::begin(showSchedule), step, [](const ShowStep& s) {
-        return s.shows == StepShows::Flip;
-    });
+    const auto before = std::count_if(std::begin(showSchedule), step,
+                                      [](const ShowStep& s) { return s.shows == StepShows::Flip; });
     return *flips[before];
 }
 

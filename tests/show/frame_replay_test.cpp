@@ -89,20 +89,22 @@ TEST_F(FrameReplay, FramesDrawnAfterAReplayAreTheVideosPixels) {
     for (int ms : {20000, 20900, 21500, 22300, 23500, 24100, 41000, 60500, 63000, 80000, 86000})
         chosen.push_back(frameAt(ms * int64_t{1'000'000}, sixtyPerSecond));
     std::vector<std::vector<uint8_t>> video;
-    playShow([] { return runHostAt(64, 48, false); }, videoFrames(), [&] {
-        const int64_t n = int64_t(video.size());
-        video.push_back(std::ranges::binary_search(chosen, n) ? headless::readFrame()
-                                                              : std::vector<uint8_t>());
-    });
+    playShow([] { return runHostAt(64, 48, false); }, videoFrames(),
+             [&] {
+                 const int64_t n = int64_t(video.size());
+                 video.push_back(std::ranges::binary_search(chosen, n) ? headless::readFrame()
+                                                                       : std::vector<uint8_t>());
+             });
     forgetShow();
 
     drawn = 0;
     std::vector<std::vector<uint8_t>> replayed;
-    playShow([] { return runHostAt(64, 48, false, drawChosenFrame); }, videoFrames(chosen), [&] {
-        replayed.push_back(headless::readFrame());
-        if (++drawn == chosen.size())
-            PostQuitMessage(0);
-    });
+    playShow([] { return runHostAt(64, 48, false, drawChosenFrame); }, videoFrames(chosen),
+             [&] {
+                 replayed.push_back(headless::readFrame());
+                 if (++drawn == chosen.size())
+                     PostQuitMessage(0);
+             });
     ASSERT_EQ(replayed.size(), chosen.size());
     for (size_t k = 0; k < chosen.size(); ++k) {
         const std::vector<uint8_t>& frame = video[size_t(chosen[k])];
