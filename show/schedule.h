@@ -9,6 +9,9 @@
 #include <array>
 #include <cstddef>
 
+// The picture that slides in.
+inline constexpr int slideInSlot = 7;
+
 enum class StepShows {
     Picture, // the slot, whole
     SlideIn, // slot 7 sliding in over the slot, or over nothing when the slot is -1
