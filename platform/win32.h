@@ -27,6 +27,8 @@ typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
 typedef intptr_t INT_PTR;
+typedef intptr_t LONG_PTR;
+typedef int16_t SHORT;
 typedef void* HANDLE;
 
 #define TRUE 1
@@ -191,6 +193,7 @@ static_assert(sizeof(DEVMODEA) == 148, "the display-mode record is 148 bytes");
 #define WM_SYSKEYUP 0x0105
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
+#define WM_LBUTTONDOWN 0x0201
 #define WM_USER 0x0400
 
 #define PM_NOREMOVE 0x0000
@@ -338,6 +341,11 @@ BOOL WINAPI ShowWindow(HWND window, int command);
 BOOL WINAPI SetForegroundWindow(HWND window);
 HWND WINAPI SetFocus(HWND window);
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
+// Only GWLP_WNDPROC: a window's own procedure, in place of its class's.
+#define GWLP_WNDPROC (-4)
+LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+LRESULT WINAPI CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
+                               LPARAM lParam);
 
 HDC WINAPI GetDC(HWND window);
 int WINAPI ReleaseDC(HWND window, HDC deviceContext);
@@ -351,6 +359,8 @@ int WINAPI ShowCursor(BOOL show);
 BOOL WINAPI PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove);
 LRESULT WINAPI DispatchMessageA(const MSG* message);
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The high bit is set while the key is down, as of the key messages taken from the queue.
+SHORT WINAPI GetKeyState(int virtualKey);
 void WINAPI PostQuitMessage(int exitCode);
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

@@ -3,12 +3,25 @@
 #include "platform/core/records.h"
 
 #include <deque>
+#include <iterator>
 
 namespace {
 
 std::deque<MSG> queue;
 bool quitPending = false;
 int quitCode = 0;
+
+// Which keys are down, as the key messages taken from the queue tell.
+bool keysDown[256];
+
+void noteKey(const MSG& message) {
+    if (message.wParam >= std::size(keysDown))
+        return;
+    if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN)
+        keysDown[message.wParam] = true;
+    else if (message.message == WM_KEYUP || message.message == WM_SYSKEYUP)
+        keysDown[message.wParam] = false;
+}
 
 bool matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax) {
     if (window != nullptr && message.hwnd != window)
@@ -64,8 +77,10 @@ BOOL WINAPI PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterM
         if (!matches(*it, window, filterMin, filterMax))
             continue;
         *message = *it;
-        if (remove & PM_REMOVE)
+        if (remove & PM_REMOVE) {
             queue.erase(it);
+            noteKey(*message);
+        }
         return TRUE;
     }
     // The quit request is a flag, not a queued message: it is delivered only once nothing else
@@ -87,6 +102,13 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
     if (procedure == nullptr)
         return 0;
     return procedure(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+SHORT WINAPI GetKeyState(int virtualKey) {
+    backend::noteCall("GetKeyState");
+    return virtualKey >= 0 && virtualKey < int(std::size(keysDown)) && keysDown[virtualKey]
+               ? SHORT(0x8000)
+               : 0;
 }
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) {

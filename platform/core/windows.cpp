@@ -250,3 +250,19 @@ void resetRecords() {
 }
 
 } // namespace platform
+
+LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+    backend::noteCall("SetWindowLongPtrA");
+    if (index != GWLP_WNDPROC || value == 0)
+        return 0;
+    const WNDPROC previous = platform::windowProcedure(window);
+    if (previous == nullptr)
+        return 0;
+    window->procedure = reinterpret_cast<WNDPROC>(value);
+    return reinterpret_cast<LONG_PTR>(previous);
+}
+
+LRESULT WINAPI CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
+                               LPARAM lParam) {
+    return procedure == nullptr ? 0 : procedure(window, message, wParam, lParam);
+}

@@ -1,6 +1,6 @@
-// Keyboard and close events from SDL, posted to the window procedure as the platform's messages:
-// key-down and key-up with virtual-key codes (system keys while Alt is held), and the close
-// request. Characters are never posted.
+// Keyboard, mouse and close events from SDL, posted to the window procedure as the platform's
+// messages: key-down and key-up with virtual-key codes (system keys while Alt is held), the left
+// button's press, and the close request. Characters are never posted.
 #include "platform/core/backend.h"
 #include "platform/desktop/desktop.h"
 
@@ -78,6 +78,13 @@ void postKey(const SDL_KeyboardEvent& event) {
     platform::postMessage(window, message, key, 0);
 }
 
+// The left button's press, at its place in the window's client area.
+void postClick(const SDL_MouseButtonEvent& event) {
+    if (HWND window = desktop::windowForId(event.windowID))
+        platform::postMessage(window, WM_LBUTTONDOWN, 0x0001,
+                              LPARAM(MAKEWPARAM(WORD(event.x), WORD(event.y))));
+}
+
 } // namespace
 
 namespace backend {
@@ -90,6 +97,8 @@ void pumpEvents() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
             postKey(event.key);
+        else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT)
+            postClick(event.button);
         else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
             if (HWND window = desktop::windowForId(event.window.windowID))
                 platform::postMessage(window, WM_CLOSE, 0, 0);

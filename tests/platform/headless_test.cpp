@@ -161,6 +161,53 @@ TEST_F(Headless, OneMessageIsDispatchedToTheClassProcedurePerPeek) {
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
 }
 
+// A window's own procedure, set in place of its class's, sees each message first and passes on
+// those it leaves; the key state follows the key messages as they are taken from the queue.
+std::vector<UINT> seenFirst;
+WNDPROC classProcedure = nullptr;
+LRESULT CALLBACK ownProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    seenFirst.push_back(message);
+    if (message == WM_USER)
+        return 5;
+    return CallWindowProcA(classProcedure, window, message, wParam, lParam);
+}
+
+TEST_F(Headless, AWindowsOwnProcedureComesBeforeItsClasssAndKeysAreHeldAsTaken) {
+    received.clear();
+    seenFirst.clear();
+    HWND window = makeWindow(recordingProcedure);
+    classProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ownProcedure)));
+    EXPECT_EQ(classProcedure, recordingProcedure);
+    EXPECT_EQ(SetWindowLongPtrA(window, 0, 1), 0) << "only the procedure can be set";
+    EXPECT_EQ(SetWindowLongPtrA(nullptr, GWLP_WNDPROC, 1), 0) << "not a window";
+    received.clear();
+
+    std::vector<bool> shiftHeld;
+    std::vector<LRESULT> results;
+    const auto takeAll = [&] {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT) {
+            shiftHeld.push_back(GetKeyState(VK_SHIFT) < 0);
+            results.push_back(DispatchMessageA(&message));
+        }
+    };
+    headless::postToWindow(window, WM_USER);
+    headless::pressKey(VK_SHIFT, true);
+    takeAll();
+    headless::postToWindow(window, WM_LBUTTONDOWN, 1, LPARAM(MAKEWPARAM(20, 30)));
+    takeAll();
+    headless::pressKey(VK_SHIFT, false);
+    takeAll();
+    EXPECT_EQ(seenFirst, (std::vector<UINT>{WM_USER, WM_KEYDOWN, WM_LBUTTONDOWN, WM_KEYUP}));
+    ASSERT_EQ(received.size(), 3u) << "all but the message the window's own procedure kept";
+    EXPECT_EQ(received[1].message, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(results[0], 5);
+    EXPECT_EQ(shiftHeld, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(GetKeyState(-1), 0);
+    EXPECT_EQ(GetKeyState(4096), 0);
+}
+
 TEST_F(Headless, QuitPostedInsideANestedLoopIsStillQueuedAfterIt) {
     received.clear();
     HWND dialog = makeWindow(quittingProcedure);
