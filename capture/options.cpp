@@ -1,5 +1,7 @@
 #include "capture/options.h"
 
+#include "tools/command_line.h"
+
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -35,30 +37,16 @@ const char usageText[] =
 
 namespace {
 
-constexpr int largestSide = 8192;
 constexpr int64_t largestRateTerm = 1'000'000;
 
-template <typename Number>
-std::optional<Number> wholeNumber(std::string_view text, Number least, Number most) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < least ||
-        value > most)
-        return std::nullopt;
-    return value;
-}
-
-std::string parseSize(std::string_view text, CaptureOptions& options) {
-    const size_t cross = text.find('x');
-    const auto width = wholeNumber(text.substr(0, cross), 16, largestSide);
-    const auto height = cross == std::string_view::npos
-                            ? std::nullopt
-                            : wholeNumber(text.substr(cross + 1), 16, largestSide);
-    if (!width || !height)
-        return "--size: '" + std::string(text) + "' is not WxH with sides from 16 to 8192";
-    options.width = *width;
-    options.height = *height;
-    return "";
+std::string setSize(std::string_view text, CaptureOptions& options) {
+    std::string error;
+    const std::optional<FrameSize> size = parseSize(text, error);
+    if (size) {
+        options.width = size->width;
+        options.height = size->height;
+    }
+    return error;
 }
 
 std::string parseRate(std::string_view text, CaptureOptions& options) {
@@ -113,7 +101,7 @@ std::string setOption(std::string_view name, std::string_view value, CaptureOpti
     if (name == "--data")
         options.data = value;
     else if (name == "--size")
-        return parseSize(value, options);
+        return setSize(value, options);
     else if (name == "--fps")
         return parseRate(value, options);
     else if (name == "--out")

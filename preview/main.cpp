@@ -1,17 +1,29 @@
-// pelvaro-preview: a maker's view of a show of their own. --check reads every file the show needs
-// and says what the show will make of each.
+// pelvaro-preview: a maker's view of a show of their own, played from any time with the frames of
+// its video, or its files checked before it is played.
 #include "preview/contact_sheet.h"
 #include "preview/folder_check.h"
+#include "preview/preview_window.h"
+#include "tools/command_line.h"
 
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
-const char* const usageText =
-    "Usage: pelvaro-preview --check DIR [--sheet FILE.png]\n"
+const char usageText[] =
+    "Usage: pelvaro-preview [--data DIR] [--at MS] [--size WxH]\n"
+    "       pelvaro-preview --check DIR [--sheet FILE.png]\n"
+    "Plays the show of a folder in a window, with its soundtrack, frame for frame as its video,\n"
+    "from any time; a strip below the picture shows the show's steps and where it is.\n"
     "\n"
+    "  --data DIR           the folder with gfx/ and soundtrack.mp3 (default: . when it has\n"
+    "                       gfx/, else the installed show)\n"
+    "  --at MS              the show time to start from, in milliseconds (default: 0)\n"
+    "  --size WxH           the picture's size (default: 640x480)\n"
     "  --check DIR          reads every file the show in DIR needs and prints one line for each\n"
     "                       picture slot and one for the soundtrack: OK and how the show frames\n"
     "                       it, or why the show cannot use it\n"
@@ -20,44 +32,99 @@ const char* const usageText =
     "  --version            the version\n"
     "  --help               this text\n"
     "\n"
-    "Exit status: 0 when the show would play every file, 1 when it would not or the sheet\n"
-    "could not be written, 2 for a bad command line.\n";
+    "Keys in the window:\n";
 
-int refuse(const std::string& reason) {
-    std::fprintf(stderr, "pelvaro-preview: %s (see --help)\n", reason.c_str());
-    return 2;
+const char exitText[] =
+    "\n"
+    "Exit status: 0 when the window is closed, or when --check finds every\n"
+    "file usable; 1 when it does not, or a file cannot be written; 2 for a bad\n"
+    "command line.\n";
+
+struct CommandLine {
+    PreviewOptions options;
+    std::string check;
+    std::string sheet;
+    std::string error;
+};
+
+CommandLine parse(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    for (size_t i = 0; i < arguments.size() && line.error.empty(); ++i) {
+        const std::string& name = arguments[i];
+        if (name != "--data" && name != "--at" && name != "--size" && name != "--check" &&
+            name != "--sheet") {
+            line.error = "unknown option '" + name + "'";
+            break;
+        }
+        if (i + 1 == arguments.size()) {
+            line.error = name + " needs a value";
+            break;
+        }
+        const std::string& value = arguments[++i];
+        if (name == "--data") {
+            line.options.data = value;
+        } else if (name == "--at") {
+            const auto ms = wholeNumber<int64_t>(value, 0, 132'000);
+            if (!ms)
+                line.error = "--at: '" + value + "' is not a show time from 0 to 132000 ms";
+            line.options.atMs = ms.value_or(0);
+        } else if (name == "--size") {
+            if (const auto size = parseSize(value, line.error)) {
+                line.options.width = size->width;
+                line.options.height = size->height;
+            }
+        } else {
+            (name == "--check" ? line.check : line.sheet) = value;
+        }
+    }
+    if (line.error.empty() && !line.sheet.empty() && line.check.empty())
+        line.error = "--sheet goes with --check";
+    return line;
+}
+
+int check(const CommandLine& line) {
+    const FolderCheck check = checkFolder(line.check);
+    for (const std::string& text : check.lines)
+        std::puts(text.c_str());
+    std::string error;
+    if (!line.sheet.empty() && !writeContactSheet(line.check, line.sheet, error)) {
+        std::fprintf(stderr, "pelvaro-preview: %s\n", error.c_str());
+        return 1;
+    }
+    return check.usable ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    std::string folder, sheet;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
+    for (const std::string& argument : arguments) {
         if (argument == "--help" || argument == "-h") {
-            std::fputs(usageText, stdout);
+            std::printf("%s%s%s", usageText, keysText, exitText);
             return 0;
         }
         if (argument == "--version") {
             std::puts("pelvaro-preview " PELVARO_VERSION);
             return 0;
         }
-        if (argument != "--check" && argument != "--sheet")
-            return refuse("unknown option '" + argument + "'");
-        if (i + 1 == arguments.size())
-            return refuse(argument + " needs a value");
-        (argument == "--check" ? folder : sheet) = arguments[++i];
     }
-    if (folder.empty())
-        return refuse("--check DIR is the one mode built");
-    const FolderCheck check = checkFolder(folder);
-    for (const std::string& line : check.lines)
-        std::puts(line.c_str());
-    std::string error;
-    if (!sheet.empty() && !writeContactSheet(folder, sheet, error)) {
-        std::fprintf(stderr, "pelvaro-preview: %s\n", error.c_str());
+    CommandLine line = parse(arguments);
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "pelvaro-preview: %s (see --help)\n", line.error.c_str());
+        return 2;
+    }
+    if (!line.check.empty())
+        return check(line);
+    PreviewOptions& options = line.options;
+    if (options.data.empty())
+        options.data = showFolder();
+    std::error_code error;
+    options.savedFolder = fs::current_path();
+    fs::current_path(options.data, error);
+    if (error) {
+        std::fprintf(stderr, "pelvaro-preview: cannot enter %s: %s\n", options.data.c_str(),
+                     error.message().c_str());
         return 1;
     }
-    return check.usable ? 0 : 1;
+    return runPreview(options);
 }

@@ -1,7 +1,18 @@
 // The clocks, and the call trace that this backend does not keep.
 #include "platform/core/backend.h"
+#include "platform/desktop/control.h"
 
 #include <SDL.h>
+
+namespace {
+
+std::optional<uint32_t> heldMilliseconds;
+
+} // namespace
+
+void desktop::holdMilliseconds(std::optional<uint32_t> reading) {
+    heldMilliseconds = reading;
+}
 
 namespace backend {
 
@@ -15,6 +26,8 @@ int64_t counter() {
 
 // Milliseconds of a steady clock, wrapping at 2^32 as the platform's does.
 uint32_t milliseconds() {
+    if (heldMilliseconds)
+        return *heldMilliseconds;
     return static_cast<uint32_t>(SDL_GetTicks64());
 }
 
