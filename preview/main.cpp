@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char usageText[] =
-    "Usage: pelvaro-preview [--data DIR] [--at MS] [--size WxH]\n"
+    "Usage: pelvaro-preview [--data DIR] [--at MS] [--paused] [--size WxH]\n"
     "       pelvaro-preview --check DIR [--sheet FILE.png]\n"
     "Plays the show of a folder in a window, with its soundtrack, frame for frame as its video,\n"
     "from any time; a strip below the picture shows the show's steps and where it is.\n"
@@ -23,6 +23,7 @@ const char usageText[] =
     "  --data DIR           the folder with gfx/ and soundtrack.mp3 (default: . when it has\n"
     "                       gfx/, else the installed show)\n"
     "  --at MS              the show time to start from, in milliseconds (default: 0)\n"
+    "  --paused             starts paused\n"
     "  --size WxH           the picture's size (default: 640x480)\n"
     "  --check DIR          reads every file the show in DIR needs and prints one line for each\n"
     "                       picture slot and one for the soundtrack: OK and how the show frames\n"
@@ -51,6 +52,10 @@ CommandLine parse(const std::vector<std::string>& arguments) {
     CommandLine line;
     for (size_t i = 0; i < arguments.size() && line.error.empty(); ++i) {
         const std::string& name = arguments[i];
+        if (name == "--paused") {
+            line.options.paused = true;
+            continue;
+        }
         if (name != "--data" && name != "--at" && name != "--size" && name != "--check" &&
             name != "--sheet") {
             line.error = "unknown option '" + name + "'";

@@ -122,6 +122,7 @@ int runPreview(const PreviewOptions& options) {
     preview.width = options.width;
     preview.height = options.height;
     seek(preview.playhead, double(options.atMs));
+    preview.playhead.paused = options.paused;
     demoSystem = new DemoSystem(uint32_t(options.width), uint32_t(options.height + stripHeight), 32,
                                 16, 0, "Pelvaro preview", "");
     demoSystem->showSetupDialog = 0;

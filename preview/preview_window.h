@@ -8,6 +8,7 @@
 struct PreviewOptions {
     std::filesystem::path data;
     int64_t atMs = 0;
+    bool paused = false;
     int width = 640;
     int height = 480;
     std::filesystem::path savedFolder = "."; // where S writes the frame on screen
