@@ -3,11 +3,13 @@
 #include "host/demo_system.h"
 #include "host/settings.h"
 #include "platform/desktop/control.h"
+#include "platform/sound_library.h"
 #include "preview/playhead.h"
 #include "preview/strip.h"
 #include "show/frame_replay.h"
 #include "show/show_clock.h"
 #include "show/show_start.h"
+#include "sound/soundtrack.h"
 
 #include <cairo.h>
 
@@ -66,10 +68,25 @@ void saveFrame(int64_t showMs) {
     cairo_surface_destroy(image);
 }
 
+// The music where the picture is: playing from the playhead at speed 1, held otherwise.
+void followWithMusic() {
+    if (soundtrackStream == nullptr)
+        return;
+    const Playhead& playhead = preview.playhead;
+    const bool audible = !playhead.paused && playhead.speed == 1;
+    if (audible)
+        FSOUND_Stream_SetTime(soundtrackStream, int(playhead.showMs));
+    FSOUND_SetPaused(0, audible ? 0 : 1);
+}
+
 void drawPreviewFrame(const char* title) {
     // The host measured the wall time since the frame before; the show's own frame time is the
     // video's, set with the frame below.
+    const Playhead before = preview.playhead;
     advance(preview.playhead, demoSystem->frameSeconds * 1000);
+    // A loop that started again, or the show's end.
+    if (preview.playhead.showMs < before.showMs || preview.playhead.paused != before.paused)
+        followWithMusic();
     const int64_t n = frameOnScreen(preview.playhead);
     const int64_t frameMs = frameNanoseconds(n, sixtyPerSecond) / nanosecondsPerMs;
     glViewport(0, stripHeight, preview.width, preview.height);
@@ -95,11 +112,14 @@ LRESULT CALLBACK previewProcedure(HWND window, UINT message, WPARAM wParam, LPAR
             preview.saveFrame = true;
             return 0;
         }
-        if (pressKey(preview.playhead, wParam, GetKeyState(VK_SHIFT) < 0))
+        if (pressKey(preview.playhead, wParam, GetKeyState(VK_SHIFT) < 0)) {
+            followWithMusic();
             return 0;
+        }
     }
     if (message == WM_LBUTTONDOWN && int(HIWORD(lParam)) >= preview.height) {
         seek(preview.playhead, stripTimeAt(LOWORD(lParam), preview.width));
+        followWithMusic();
         return 0;
     }
     return CallWindowProcA(preview.hostProcedure, window, message, wParam, lParam);
@@ -107,6 +127,7 @@ LRESULT CALLBACK previewProcedure(HWND window, UINT message, WPARAM wParam, LPAR
 
 void startPreview(const char* title) {
     showStart(title);
+    followWithMusic();
     preview.hostProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         windowHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previewProcedure)));
     // The show's projection for the picture alone, which the strip does not share.

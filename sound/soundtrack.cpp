@@ -3,10 +3,10 @@
 #include "platform/sound_library.h"
 #include "platform/win32.h"
 
-namespace {
-
-// Kept for the whole run; nothing reads it after the play request.
+// Kept for the whole run; the show reads it no more after the play request.
 FSOUND_STREAM* soundtrackStream = nullptr;
+
+namespace {
 
 void reportSoundError() {
     MessageBoxA(nullptr, soundErrorText(FSOUND_GetError()), "DUDIZA ZA ZUDOVOV", MB_OK);

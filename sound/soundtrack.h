@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+struct FSOUND_STREAM;
+
+// The music's stream once it is open, else null: a player of the show moves it.
+extern FSOUND_STREAM* soundtrackStream;
+
 // Returns once the play request is made and any failure box has been dismissed.
 void startSoundtrack();
 

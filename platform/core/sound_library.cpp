@@ -4,6 +4,8 @@
 #include "platform/core/backend.h"
 #include "platform/core/sound_stream.h"
 
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -13,6 +15,8 @@ struct Library {
     int rate = 0; // of the open output; 0 before a successful FSOUND_Init
     std::vector<FSOUND_STREAM*> streams;
     FSOUND_STREAM* playing = nullptr;
+    // Read on the backend's audio thread.
+    std::atomic<bool> paused = false;
 };
 
 Library library;
@@ -62,9 +66,27 @@ int F_API FSOUND_Stream_Play(int, FSOUND_STREAM* stream) {
         return fail(FMOD_ERR_INVALID_PARAM, -1);
     library.playing = stream;
     backend::playAudio([stream, rate = library.rate](int16_t* samples, int frames) {
-        return platform::readSoundStream(stream, samples, frames, rate);
+        if (!library.paused)
+            return platform::readSoundStream(stream, samples, frames, rate);
+        std::fill_n(samples, 2 * frames, int16_t{0});
+        return frames;
     });
     return 0;
+}
+
+signed char F_API FSOUND_Stream_SetTime(FSOUND_STREAM* stream, int ms) {
+    backend::noteCall("FSOUND_Stream_SetTime");
+    if (stream == nullptr || !platform::seekSoundStream(stream, ms))
+        return fail<signed char>(FMOD_ERR_INVALID_PARAM, 0);
+    return 1;
+}
+
+signed char F_API FSOUND_SetPaused(int, signed char paused) {
+    backend::noteCall("FSOUND_SetPaused");
+    if (library.rate == 0)
+        return fail<signed char>(FMOD_ERR_UNINITIALIZED, 0);
+    library.paused = paused != 0;
+    return 1;
 }
 
 namespace platform {
@@ -76,7 +98,11 @@ bool soundPlaying() {
 void resetSoundLibrary() {
     for (FSOUND_STREAM* stream : library.streams)
         closeSoundStream(stream);
-    library = Library{};
+    library.error = FMOD_ERR_NONE;
+    library.rate = 0;
+    library.streams.clear();
+    library.playing = nullptr;
+    library.paused = false;
 }
 
 } // namespace platform

@@ -197,4 +197,19 @@ bool soundStreamEnded(FSOUND_STREAM* stream) {
     return stream->ended;
 }
 
+bool seekSoundStream(FSOUND_STREAM* stream, int ms) {
+    std::lock_guard guard(stream->lock);
+    FSOUND_STREAM& s = *stream;
+    const off_t frame = static_cast<off_t>(int64_t{ms} * s.inputRate / 1000);
+    if (ms < 0 || mpg123_seek(s.decoder, frame, SEEK_SET) < 0)
+        return false;
+    s.decodedSamples = s.decodedPosition = 0;
+    s.decoderDone = false;
+    s.ended = false;
+    // What the converter holds back belongs to the time left.
+    if (s.converter != nullptr)
+        src_reset(s.converter);
+    return true;
+}
+
 } // namespace platform

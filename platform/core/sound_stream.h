@@ -17,5 +17,7 @@ void closeSoundStream(FSOUND_STREAM* stream);
 // fewer only at the end of the stream. Safe against soundStreamEnded on another thread.
 int readSoundStream(FSOUND_STREAM* stream, int16_t* samples, int frames, int rate);
 bool soundStreamEnded(FSOUND_STREAM* stream);
+// Moves the stream to a time from its start, in the sound's own frames; false when it cannot.
+bool seekSoundStream(FSOUND_STREAM* stream, int ms);
 
 } // namespace platform

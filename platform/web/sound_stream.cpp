@@ -134,4 +134,12 @@ bool soundStreamEnded(FSOUND_STREAM* stream) {
     return stream->sound == 0;
 }
 
+// A stream read to its end has let its sound go, and cannot go back.
+bool seekSoundStream(FSOUND_STREAM* stream, int ms) {
+    if (stream->sound == 0 || ms < 0)
+        return false;
+    stream->position = static_cast<int>(int64_t{ms} * stream->rate / 1000);
+    return true;
+}
+
 } // namespace platform

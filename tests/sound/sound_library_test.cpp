@@ -67,6 +67,60 @@ TEST_F(SoundLibrary, PlaysLibmpg123sOwnDecodeSampleForSample) {
     EXPECT_EQ(mismatch.first - played.begin(), std::ssize(played)) << "first differing sample";
 }
 
+// A player of the music moves the stream and holds it: what follows comes from the time asked
+// for, and a held stream gives silence and goes on from where it was held.
+TEST_F(SoundLibrary, PlaysOnFromTheTimeItIsMovedToAndHoldsWherePaused) {
+    std::vector<int16_t> stereo;
+    for (int16_t sample : sineSweep(200, 2000, 44100, 3))
+        stereo.insert(stereo.end(), {sample, int16_t(sample / 2)});
+    ASSERT_TRUE(writeMp3("music.mp3", stereo, 44100, 2));
+    const DecodedAudio reference = decodeMp3("music.mp3");
+    ASSERT_NE(FSOUND_Init(44100, 32, FSOUND_INIT_GLOBALFOCUS), 0);
+    FSOUND_STREAM* stream = FSOUND_Stream_OpenFile("music.mp3", streamMode, 0);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(FSOUND_Stream_Play(FSOUND_FREE, stream), 0);
+    const auto from = [&](size_t frame, size_t count) {
+        return std::vector<int16_t>(reference.samples.begin() + std::ptrdiff_t(frame * 2),
+                                    reference.samples.begin() +
+                                        std::ptrdiff_t((frame + count) * 2));
+    };
+
+    headless::advanceMilliseconds(300);
+    headless::takeAudioSamples();
+    EXPECT_EQ(FSOUND_Stream_SetTime(stream, 2000), 1);
+    headless::advanceMilliseconds(200);
+    EXPECT_TRUE(headless::takeAudioSamples() == from(88200, 8820)) << "on from 2 s";
+    EXPECT_EQ(FSOUND_Stream_SetTime(stream, 500), 1);
+    headless::advanceMilliseconds(100);
+    EXPECT_TRUE(headless::takeAudioSamples() == from(22050, 4410)) << "back to 0.5 s";
+
+    EXPECT_EQ(FSOUND_SetPaused(0, 1), 1);
+    headless::advanceMilliseconds(100);
+    const std::vector<int16_t> held = headless::takeAudioSamples();
+    EXPECT_EQ(held.size(), 4410u * 2);
+    EXPECT_TRUE(std::ranges::all_of(held, [](int16_t sample) { return sample == 0; }));
+    EXPECT_EQ(FSOUND_SetPaused(0, 0), 1);
+    headless::advanceMilliseconds(100);
+    EXPECT_TRUE(headless::takeAudioSamples() == from(26460, 4410)) << "on from where it was held";
+
+    // Past its end the stream ends; moved back, it plays again.
+    FSOUND_Stream_SetTime(stream, 60'000);
+    headless::advanceMilliseconds(100);
+    EXPECT_TRUE(headless::takeAudioSamples().empty());
+    EXPECT_EQ(FSOUND_Stream_SetTime(stream, 1000), 1);
+    headless::advanceMilliseconds(100);
+    EXPECT_TRUE(headless::takeAudioSamples() == from(44100, 4410)) << "again from 1 s";
+
+    EXPECT_EQ(FSOUND_Stream_SetTime(nullptr, 0), 0);
+    EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_INVALID_PARAM);
+    EXPECT_EQ(FSOUND_Stream_SetTime(stream, -1), 0);
+}
+
+TEST_F(SoundLibrary, HoldingNeedsTheLibraryStarted) {
+    EXPECT_EQ(FSOUND_SetPaused(0, 1), 0);
+    EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_UNINITIALIZED);
+}
+
 struct ConversionCase {
     const char* name;
     int fileRate;
