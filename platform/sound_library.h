@@ -1,5 +1,5 @@
 // The streaming sound library the system plays its music with: the four calls it makes, their
-// constants and the error codes they report; and the two a player of the music needs besides.
+// constants and the error codes they report; and the three a player of the music needs besides.
 #pragma once
 
 #define F_API
@@ -42,5 +42,7 @@ FSOUND_STREAM* F_API FSOUND_Stream_OpenFile(const char* fileName, unsigned int m
 int F_API FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream);
 // Moves the stream to this many milliseconds from its start; false when it cannot go there.
 signed char F_API FSOUND_Stream_SetTime(FSOUND_STREAM* stream, int ms);
+// Closes the stream, silencing it first if it plays.
+signed char F_API FSOUND_Stream_Close(FSOUND_STREAM* stream);
 // Holds the channel's sound, silent, where it is, or lets it play on.
 signed char F_API FSOUND_SetPaused(int channel, signed char paused);

@@ -2,8 +2,11 @@
 
 #include "host/demo_system.h"
 #include "host/settings.h"
+#include "pictures/load_texture.h"
 #include "platform/desktop/control.h"
 #include "platform/sound_library.h"
+#include "preview/file_watch.h"
+#include "preview/folder_check.h"
 #include "preview/playhead.h"
 #include "preview/strip.h"
 #include "show/frame_replay.h"
@@ -15,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,9 @@ struct Preview {
     bool saveFrame = false;
     WNDPROC hostProcedure = nullptr;
     std::filesystem::path savedFolder; // where the maker started the preview
+    std::unique_ptr<FileWatch> watch;
+    // What is wrong with a file, by its name, shown over the picture until it is mended.
+    std::map<std::string, std::string> faults;
 };
 
 Preview preview;
@@ -79,7 +87,55 @@ void followWithMusic() {
     FSOUND_SetPaused(0, audible ? 0 : 1);
 }
 
+// The music read again from its file: the old stream stays until the new one opens.
+void reloadSoundtrack() {
+    FSOUND_STREAM* stream = FSOUND_Stream_OpenFile(
+        "soundtrack.mp3", FSOUND_LOOP_OFF | FSOUND_16BITS | FSOUND_STEREO, 0);
+    if (stream == nullptr) {
+        preview.faults["soundtrack.mp3"] = soundErrorText(FSOUND_GetError());
+        return;
+    }
+    if (soundtrackStream != nullptr)
+        FSOUND_Stream_Close(soundtrackStream);
+    soundtrackStream = stream;
+    FSOUND_Stream_Play(FSOUND_FREE, stream);
+    preview.faults.erase("soundtrack.mp3");
+    followWithMusic();
+}
+
+// A slot's picture read again, if the show can use it; the last good one stays on screen if not.
+void reloadPicture(int slot) {
+    const std::string name = slotFile(slot).string();
+    const PictureCheck check = checkPicture(name);
+    if (!check.usable) {
+        preview.faults[name] = check.reason;
+        return;
+    }
+    Picture& picture = pictureBank->slots[slot];
+    glDeleteTextures(1, &picture.textureName);
+    loadTexture(picture, name.c_str());
+    preview.faults.erase(name);
+}
+
+void reloadChanged() {
+    for (const std::string& name : preview.watch->changed()) {
+        if (name == "soundtrack.mp3")
+            reloadSoundtrack();
+        for (int slot = 0; slot < pictureCount; ++slot)
+            if (name == slotFile(slot).string())
+                reloadPicture(slot);
+    }
+}
+
+std::string faultText() {
+    std::string text;
+    for (const auto& [name, reason] : preview.faults)
+        text += (text.empty() ? "" : "\n") + name + ": " + reason;
+    return text;
+}
+
 void drawPreviewFrame(const char* title) {
+    reloadChanged();
     // The host measured the wall time since the frame before; the show's own frame time is the
     // video's, set with the frame below.
     const Playhead before = preview.playhead;
@@ -99,7 +155,9 @@ void drawPreviewFrame(const char* title) {
     }
     drawStrip(preview.playhead, preview.width);
     if (preview.showKeys)
-        drawOverText(keysText, preview.width, preview.height);
+        drawOverText(keysText, preview.width, preview.height, true);
+    if (!preview.faults.empty())
+        drawOverText(faultText(), preview.width, preview.height, false);
 }
 
 LRESULT CALLBACK previewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -127,6 +185,11 @@ LRESULT CALLBACK previewProcedure(HWND window, UINT message, WPARAM wParam, LPAR
 
 void startPreview(const char* title) {
     showStart(title);
+    preview.watch = std::make_unique<FileWatch>();
+    // The show drew a picture it cannot use as an empty texture: its reason stays on screen.
+    for (int slot = 0; slot < pictureCount; ++slot)
+        if (const PictureCheck check = checkPicture(slotFile(slot)); !check.usable)
+            preview.faults[slotFile(slot).string()] = check.reason;
     followWithMusic();
     preview.hostProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         windowHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previewProcedure)));
@@ -137,6 +200,12 @@ void startPreview(const char* title) {
 }
 
 } // namespace
+
+// The show's boxes, all of them about its music, go over the picture: nothing stops the preview.
+extern "C" int __wrap_MessageBoxA(HWND, LPCSTR text, LPCSTR, UINT) {
+    preview.faults["soundtrack.mp3"] = text;
+    return IDOK;
+}
 
 int runPreview(const PreviewOptions& options) {
     preview.savedFolder = options.savedFolder;

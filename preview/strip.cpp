@@ -114,7 +114,7 @@ void drawStrip(const Playhead& playhead, int width) {
     cairo_surface_destroy(image);
 }
 
-void drawOverText(const std::string& text, int width, int height) {
+void drawOverText(const std::string& text, int width, int height, bool top) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -133,6 +133,6 @@ void drawOverText(const std::string& text, int width, int height) {
         cairo_show_text(cr, lines[i].c_str());
     }
     cairo_destroy(cr);
-    drawImage(image, 0, stripHeight + height - boxHeight);
+    drawImage(image, 0, top ? stripHeight + height - boxHeight : stripHeight);
     cairo_surface_destroy(image);
 }

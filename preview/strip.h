@@ -14,6 +14,6 @@ double stripTimeAt(int x, int width);
 // Draws the strip across the bottom of a window `width` wide.
 void drawStrip(const Playhead& playhead, int width);
 
-// Draws lines of text on a dark box over the top left of the picture, which lies above the strip
-// in a window `width` wide and `height` + stripHeight high.
-void drawOverText(const std::string& text, int width, int height);
+// Draws lines of text on a dark box over the top or the bottom of the picture, which lies above
+// the strip in a window `width` wide and `height` + stripHeight high.
+void drawOverText(const std::string& text, int width, int height, bool top);

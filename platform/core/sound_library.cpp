@@ -81,6 +81,20 @@ signed char F_API FSOUND_Stream_SetTime(FSOUND_STREAM* stream, int ms) {
     return 1;
 }
 
+signed char F_API FSOUND_Stream_Close(FSOUND_STREAM* stream) {
+    backend::noteCall("FSOUND_Stream_Close");
+    const auto found = std::ranges::find(library.streams, stream);
+    if (stream == nullptr || found == library.streams.end())
+        return fail<signed char>(FMOD_ERR_INVALID_PARAM, 0);
+    if (library.playing == stream) {
+        backend::playAudio(nullptr);
+        library.playing = nullptr;
+    }
+    library.streams.erase(found);
+    platform::closeSoundStream(stream);
+    return 1;
+}
+
 signed char F_API FSOUND_SetPaused(int, signed char paused) {
     backend::noteCall("FSOUND_SetPaused");
     if (library.rate == 0)

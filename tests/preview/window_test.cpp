@@ -5,6 +5,7 @@
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
 #include "tests/show/show_media.h"
+#include "tests/sound/mp3_files.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -47,6 +49,16 @@ std::vector<uint8_t> readRgb(const fs::path& file) {
     return pixels;
 }
 
+// Slot n's picture as the show can use it: 8 by 8 pixels, all of slot n's grey.
+bool writeGreyPicture(const fs::path& file, int slot) {
+    std::vector<uint8_t> pixels(8 * 8 * 3, uint8_t(slotGrey(slot)));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = image.height = 8;
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+}
+
 class PreviewWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,6 +66,11 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder / "saved");
         ASSERT_TRUE(writeShowMedia(folder / "show", 1.0));
+        for (int slot = 0; slot < 35; ++slot) {
+            char name[32];
+            std::snprintf(name, sizeof name, "gfx/pic%02d.png", slot);
+            ASSERT_TRUE(writeGreyPicture(folder / "show" / name, slot));
+        }
         server = XServer::xvfb();
         ASSERT_TRUE(server);
         x = std::make_unique<XConnection>(server->display());
@@ -177,6 +194,47 @@ TEST_F(PreviewWindow, KeysTakeTheShowToTheSchedulesSteps) {
     for (double latency : latencies)
         std::printf(" %.0f", latency);
     std::printf("\n");
+    type({"key", "Escape"}, server->display());
+    EXPECT_EQ(preview->wait(), 0);
+}
+
+// A picture overwritten while the preview shows it is shown within a second; one overwritten with
+// text is named over the picture, the last good one staying, until it is mended.
+TEST_F(PreviewWindow, FilesAreReadAgainAsTheyChange) {
+    ASSERT_NO_FATAL_FAILURE(start(30000));
+    const int slot = slotAt(30000);
+    ASSERT_EQ(centre(), greyOf(slot));
+    const fs::path file = folder / "show" / "gfx" / ("pic0" + std::to_string(slot) + ".png");
+    const Area lowEdge{inside.x + width / 2, inside.y + height - 4, 1, 1};
+    const auto lowEdgeColour = [&] { return x->pixels(lowEdge).at(0); };
+    ASSERT_EQ(lowEdgeColour(), greyOf(slot));
+
+    const auto written = std::chrono::steady_clock::now();
+    ASSERT_TRUE(writeGreyPicture(file, 20));
+    ASSERT_TRUE(eventually([&] { return centre() == greyOf(20); }));
+    const double shownAfter =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - written)
+            .count();
+    std::printf("a changed picture shown after %.0f ms\n", shownAfter);
+
+    std::ofstream(file) << "not a picture\n";
+    ASSERT_TRUE(eventually([&] { return lowEdgeColour() != greyOf(20); }))
+        << "the reason over the picture";
+    EXPECT_EQ(centre(), greyOf(20)) << "the last good picture stays";
+    EXPECT_FALSE(preview->ended());
+
+    ASSERT_TRUE(writeGreyPicture(file, 21));
+    ASSERT_TRUE(eventually([&] { return centre() == greyOf(21) && lowEdgeColour() == greyOf(21); }))
+        << "mended, the reason goes";
+
+    // The same for the music.
+    const fs::path music = folder / "show" / "soundtrack.mp3";
+    std::ofstream(music) << "not music\n";
+    ASSERT_TRUE(eventually([&] { return lowEdgeColour() != greyOf(21); }))
+        << "the reason over the picture";
+    ASSERT_TRUE(writeMp3(music, sineTone(440, 44100, 1), 44100, 1));
+    ASSERT_TRUE(eventually([&] { return lowEdgeColour() == greyOf(21); }));
+    EXPECT_FALSE(preview->ended());
     type({"key", "Escape"}, server->display());
     EXPECT_EQ(preview->wait(), 0);
 }

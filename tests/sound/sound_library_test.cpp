@@ -114,6 +114,13 @@ TEST_F(SoundLibrary, PlaysOnFromTheTimeItIsMovedToAndHoldsWherePaused) {
     EXPECT_EQ(FSOUND_Stream_SetTime(nullptr, 0), 0);
     EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_INVALID_PARAM);
     EXPECT_EQ(FSOUND_Stream_SetTime(stream, -1), 0);
+
+    // Closed while it plays, it falls silent at once; it cannot be closed twice.
+    EXPECT_EQ(FSOUND_Stream_Close(stream), 1);
+    headless::advanceMilliseconds(100);
+    EXPECT_TRUE(headless::takeAudioSamples().empty());
+    EXPECT_EQ(FSOUND_Stream_Close(stream), 0);
+    EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_INVALID_PARAM);
 }
 
 TEST_F(SoundLibrary, HoldingNeedsTheLibraryStarted) {
