@@ -26,7 +26,7 @@ fi
 scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j 2 --target bench_show bench_reference bench_audio_probe \
-    bench_encode_reference pelvaro-capture >/dev/null
+    bench_encode_reference bench_preview_seek pelvaro-capture >/dev/null
 capture="$root/build/capture/pelvaro-capture"
 
 rm -rf "$out/runs"
@@ -147,6 +147,15 @@ for round in $(seq "$rounds"); do
     awk '/^audio-buffer-ms/ { print $2 }' "$runs/audio" >>"$runs/audio-buffer"
 done
 
+# Its own side by side: the seek replays the frames before without drawing them, so it costs
+# about one frame.
+echo "The preview's seek to 120 s, against drawing one frame..."
+for round in $(seq "$rounds"); do
+    "$bin/bench_preview_seek" 2>"$runs/seek" >/dev/null
+    awk '/^seek-ms/ { print $2 }' "$runs/seek" >>"$runs/seek.show"
+    awk '/^frame-ms/ { print $2 }' "$runs/seek" >>"$runs/seek.reference"
+done
+
 # The whole show captured at 1440x1080 and 60 frames a second, against the encoder alone fed the
 # same frames: those the first capture stored, decoded, at their own frame numbers.
 echo "Capture of the whole show at 1440x1080 and 60 fps, and the encoder alone..."
@@ -242,6 +251,10 @@ row "audio delay ms" "$audio_delay" "-" "-" "<= 23 ms" "$(verdict "$audio_delay"
     "$(spread "$runs/audio-delay" 1)"
 row "audio device buffer ms" "$audio_buffer" "-" "-" "<= 23 ms" "$(verdict "$audio_buffer" 23 "<=")" \
     "$(spread "$runs/audio-buffer" 1)"
+seek_ms=$(median "$runs/seek.show")
+row "preview seek 0 to 120 s ms" "$seek_ms" "-" "-" "<= 150 ms" "$(verdict "$seek_ms" 150 "<=")" \
+    "$(spread "$runs/seek.show" 1)"
+ratio_row seek 1 "<=" 2 "seek vs one frame drawn ms"
 row "frame time median ms" "$frame_median" "-" "-" "($frame_count frames)" ""
 row "frame time p99 ms" "$frame_p99" "-" "-" "" ""
 row "longest frame after first ms" "$frame_longest" "-" "-" "" ""

@@ -8,11 +8,12 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${FOLDER}/p
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-foreach(file bin/pelvaro bin/pelvaro-capture libexec/pelvaro/pelvaro share/pelvaro/soundtrack.mp3
+foreach(file bin/pelvaro bin/pelvaro-capture bin/pelvaro-preview libexec/pelvaro/pelvaro share/pelvaro/soundtrack.mp3
              share/pelvaro/gfx/pic34.png share/applications/pelvaro.desktop
              share/metainfo/pelvaro.metainfo.xml
              share/icons/hicolor/256x256/apps/pelvaro.png share/man/man6/pelvaro.6.gz
-             share/man/man1/pelvaro-capture.1.gz share/doc/pelvaro/copyright)
+             share/man/man1/pelvaro-capture.1.gz share/man/man1/pelvaro-preview.1.gz
+             share/doc/pelvaro/copyright)
     if(NOT EXISTS ${FOLDER}/prefix/${file})
         message(FATAL_ERROR "not installed: ${file}")
     endif()
