@@ -1,5 +1,6 @@
 // pelvaro-preview: a maker's view of a show of their own, played from any time with the frames of
 // its video, or its files checked before it is played.
+#include "platform/desktop/control.h"
 #include "preview/contact_sheet.h"
 #include "preview/folder_check.h"
 #include "preview/preview_window.h"
@@ -131,5 +132,6 @@ int main(int argc, char** argv) {
                      error.message().c_str());
         return 1;
     }
+    options.holdClock = desktop::holdMilliseconds;
     return runPreview(options);
 }

@@ -3,7 +3,6 @@
 #include "host/demo_system.h"
 #include "host/settings.h"
 #include "pictures/load_texture.h"
-#include "platform/desktop/control.h"
 #include "platform/sound_library.h"
 #include "preview/file_watch.h"
 #include "preview/folder_check.h"
@@ -48,6 +47,10 @@ struct Preview {
     WNDPROC hostProcedure = nullptr;
     std::filesystem::path savedFolder; // where the maker started the preview
     std::unique_ptr<FileWatch> watch;
+    // Set by a key or a click that moved the playhead: the next frame shows where it went, as
+    // the music starts there then.
+    bool moved = false;
+    std::function<void(std::optional<uint32_t>)> holdClock;
     // What is wrong with a file, by its name, shown over the picture until it is mended.
     std::map<std::string, std::string> faults;
 };
@@ -139,16 +142,20 @@ void drawPreviewFrame(const char* title) {
     // The host measured the wall time since the frame before; the show's own frame time is the
     // video's, set with the frame below.
     const Playhead before = preview.playhead;
-    advance(preview.playhead, demoSystem->frameSeconds * 1000);
+    if (!preview.moved)
+        advance(preview.playhead, demoSystem->frameSeconds * 1000);
+    preview.moved = false;
     // A loop that started again, or the show's end.
     if (preview.playhead.showMs < before.showMs || preview.playhead.paused != before.paused)
         followWithMusic();
     const int64_t n = frameOnScreen(preview.playhead);
     const int64_t frameMs = frameNanoseconds(n, sixtyPerSecond) / nanosecondsPerMs;
     glViewport(0, stripHeight, preview.width, preview.height);
-    desktop::holdMilliseconds(uint32_t(showStartMs + frameMs));
+    if (preview.holdClock)
+        preview.holdClock(uint32_t(showStartMs + frameMs));
     drawFrameAsTheVideo(n, sixtyPerSecond, title);
-    desktop::holdMilliseconds(std::nullopt);
+    if (preview.holdClock)
+        preview.holdClock(std::nullopt);
     if (preview.saveFrame) {
         preview.saveFrame = false;
         saveFrame(int64_t(preview.playhead.showMs));
@@ -171,12 +178,14 @@ LRESULT CALLBACK previewProcedure(HWND window, UINT message, WPARAM wParam, LPAR
             return 0;
         }
         if (pressKey(preview.playhead, wParam, GetKeyState(VK_SHIFT) < 0)) {
+            preview.moved = true;
             followWithMusic();
             return 0;
         }
     }
     if (message == WM_LBUTTONDOWN && int(HIWORD(lParam)) >= preview.height) {
         seek(preview.playhead, stripTimeAt(LOWORD(lParam), preview.width));
+        preview.moved = true;
         followWithMusic();
         return 0;
     }
@@ -208,7 +217,9 @@ extern "C" int __wrap_MessageBoxA(HWND, LPCSTR text, LPCSTR, UINT) {
 }
 
 int runPreview(const PreviewOptions& options) {
+    preview = Preview{};
     preview.savedFolder = options.savedFolder;
+    preview.holdClock = options.holdClock;
     preview.width = options.width;
     preview.height = options.height;
     seek(preview.playhead, double(options.atMs));

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 struct PreviewOptions {
     std::filesystem::path data;
@@ -12,6 +14,9 @@ struct PreviewOptions {
     int width = 640;
     int height = 480;
     std::filesystem::path savedFolder = "."; // where S writes the frame on screen
+    // Holds the millisecond clock the show reads at a reading while a frame is drawn, and lets
+    // it go with nullopt; none where the clock stands still during a frame anyway.
+    std::function<void(std::optional<uint32_t>)> holdClock;
 };
 
 // Runs the preview until Escape or the window's close; the host's exit code.

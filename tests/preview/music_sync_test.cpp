@@ -1,0 +1,165 @@
+// The preview's music against its picture, on the headless machine, whose virtual clock paces
+// both the frames and the sound output: with a click on each of five of the schedule's
+// thresholds, after seeks (and a pause) the click sounds within one frame of the picture's
+// change.
+#include "driver/show_driver.h"
+#include "platform/headless/control.h"
+#include "preview/preview_window.h"
+#include "show/frame_clock.h"
+#include "show/schedule.h"
+#include "tests/show/show_media.h"
+#include "tests/sound/mp3_files.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int rate = 44100;
+constexpr int thresholds[] = {1288, 3915, 6915, 9915, 14915};
+constexpr int width = 64;
+constexpr int height = 48;
+
+bool writeGreyPicture(const fs::path& file, int slot) {
+    std::vector<uint8_t> pixels(8 * 8 * 3, uint8_t(slotGrey(slot)));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = image.height = 8;
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+}
+
+// Silence with a 10 ms burst from each threshold on.
+std::vector<int16_t> clickTrack() {
+    std::vector<int16_t> stereo(size_t(16 * rate) * 2, 0);
+    for (int ms : thresholds)
+        for (int i = 0; i < rate / 100; ++i) {
+            const int16_t value = (i / 11) % 2 ? 20000 : -20000;
+            const size_t at = (size_t(ms) * rate / 1000 + size_t(i)) * 2;
+            stereo[at] = stereo[at + 1] = value;
+        }
+    return stereo;
+}
+
+int slotPast(int ms) {
+    for (const ShowStep& step : showSchedule)
+        if (step.fromMs == ms)
+            return step.slot;
+    return -1;
+}
+
+struct Heard {
+    int64_t frame;      // during whose interval it sounded
+    double nanoseconds; // when, on the show's clock
+};
+
+class MusicSync : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("pelvaro-sync-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "gfx");
+        for (int slot = 0; slot < 35; ++slot) {
+            char name[32];
+            std::snprintf(name, sizeof name, "gfx/pic%02d.png", slot);
+            ASSERT_TRUE(writeGreyPicture(folder / name, slot));
+        }
+        ASSERT_TRUE(writeMp3(folder / "soundtrack.mp3", clickTrack(), rate, 2));
+        home = fs::current_path();
+        fs::current_path(folder);
+        headless::reset();
+    }
+    void TearDown() override {
+        headless::reset();
+        fs::current_path(home);
+        fs::remove_all(folder);
+    }
+    fs::path folder, home;
+};
+
+TEST_F(MusicSync, ClicksSoundWithinAFrameOfThePicturesChangeAfterSeeksAndAPause) {
+    // The keys of each seek, at the frame they are pressed: Home, then a second on per Right.
+    std::map<int64_t, std::vector<WPARAM>> keys;
+    int64_t at = 30;
+    std::vector<int64_t> seekFrames;
+    for (int ms : thresholds) {
+        std::vector<WPARAM> seek{0x24};
+        seek.insert(seek.end(), size_t(ms / 1000), VK_RIGHT);
+        keys[at] = seek;
+        seekFrames.push_back(at);
+        at += 90;
+    }
+    // A pause in the third stretch, before its click.
+    keys[seekFrames[2] + 5] = {VK_SPACE};
+    keys[seekFrames[2] + 35] = {VK_SPACE};
+
+    std::vector<std::vector<uint8_t>> centres;
+    std::vector<std::vector<int16_t>> sounds;
+    const ShowDrive drive{
+        [](int64_t n) { return frameNanoseconds(n, sixtyPerSecond); },
+        [&](const DrivenFrame& frame) {
+            const std::vector<uint8_t> pixels = headless::readFrame();
+            const size_t centre = (size_t(height / 2) * width + width / 2) * 4;
+            centres.push_back({pixels[centre], pixels[centre + 1], pixels[centre + 2]});
+            sounds.push_back(headless::takeAudioSamples());
+            if (const auto pressed = keys.find(frame.number); pressed != keys.end())
+                for (WPARAM key : pressed->second) {
+                    headless::pressKey(key, true);
+                    headless::pressKey(key, false);
+                }
+            return frame.number < at;
+        }};
+    PreviewOptions options;
+    options.width = width;
+    options.height = height;
+    // The machine's clock stands at the frame's wall time; the show reads the frame's own.
+    int64_t wall = 0;
+    options.holdClock = [&](std::optional<uint32_t> reading) {
+        if (reading) {
+            wall = headless::clockNanoseconds();
+            headless::setClockNanoseconds(int64_t{*reading} * 1'000'000);
+        } else {
+            headless::setClockNanoseconds(wall);
+        }
+    };
+    ASSERT_EQ(driveShow(drive, [&] { return runPreview(options); }), 0);
+    ASSERT_EQ(headless::audioRate(), rate);
+    ASSERT_EQ(int64_t(centres.size()), at + 1);
+
+    for (size_t i = 0; i < std::size(thresholds); ++i) {
+        SCOPED_TRACE("the click at " + std::to_string(thresholds[i]) + " ms");
+        const int64_t from = seekFrames[i] + 1;
+        const int64_t to = from + 89;
+        const uint8_t grey = uint8_t(slotGrey(slotPast(thresholds[i])));
+        int64_t changed = -1;
+        for (int64_t k = from; k < to && changed < 0; ++k)
+            if (centres[size_t(k)][0] == grey)
+                changed = k;
+        std::optional<double> click;
+        // The sound taken at frame k played between frame k - 1 and frame k.
+        for (int64_t k = from; k < to && !click; ++k) {
+            const std::vector<int16_t>& sound = sounds[size_t(k)];
+            for (size_t s = 0; s < sound.size() && !click; s += 2)
+                if (std::abs(sound[s]) > 10000)
+                    click = double(frameNanoseconds(k - 1, sixtyPerSecond)) +
+                            double(s / 2) * 1e9 / rate;
+        }
+        ASSERT_GE(changed, 0) << "the picture never changed";
+        ASSERT_TRUE(click) << "no click";
+        const double shown = double(frameNanoseconds(changed, sixtyPerSecond));
+        std::printf("click %+.1f ms from the picture's change\n", (*click - shown) / 1e6);
+        EXPECT_LE(std::abs(*click - shown), 1e9 / 60);
+    }
+}
+
+} // namespace
