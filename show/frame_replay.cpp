@@ -14,7 +14,9 @@ constexpr int64_t nanosecondsPerMs = 1'000'000;
 
 // The step the timeline draws at a show time: the last one begun strictly before it.
 const ShowStep* stepAt(int64_t ms) {
-    const auto later = std::ranges::upper_bound(showSchedule, ms - 1, {}, &ShowStep::fromMs);
+    const auto later =
+        std::upper_bound(std::begin(showSchedule), std::end(showSchedule), ms - 1,
+                         [](int64_t time, const ShowStep& step) { return time < step.fromMs; });
     return later == std::begin(showSchedule) ? std::begin(showSchedule) : later - 1;
 }
 

@@ -118,7 +118,9 @@ constexpr int stepEndMs(size_t index) {
 
 // The times where the chain's outer tests change window, after the show's start.
 inline constexpr auto windowThresholds = [] {
-    constexpr size_t count = std::ranges::count_if(showSchedule, &ShowStep::window) - 1;
+    constexpr size_t count = std::count_if(std::begin(showSchedule), std::end(showSchedule),
+                                           [](const ShowStep& step) { return step.window; }) -
+                             1;
     std::array<int, count> times{};
     size_t n = 0;
     for (const ShowStep& step : showSchedule)

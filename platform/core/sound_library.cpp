@@ -83,7 +83,7 @@ signed char F_API FSOUND_Stream_SetTime(FSOUND_STREAM* stream, int ms) {
 
 signed char F_API FSOUND_Stream_Close(FSOUND_STREAM* stream) {
     backend::noteCall("FSOUND_Stream_Close");
-    const auto found = std::ranges::find(library.streams, stream);
+    const auto found = std::find(library.streams.begin(), library.streams.end(), stream);
     if (stream == nullptr || found == library.streams.end())
         return fail<signed char>(FMOD_ERR_INVALID_PARAM, 0);
     if (library.playing == stream) {
