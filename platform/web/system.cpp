@@ -12,12 +12,16 @@ EM_JS(double, pageClock, (), { return Pelvaro.clock(); });
 
 namespace backend {
 
+// 10 MHz, as Windows' counter commonly runs and the headless machine's does: a frame's measured
+// time is then the same here as there, to the last bit of the effects that move by it.
+constexpr double ticksPerMs = 10000;
+
 int64_t counterFrequency() {
-    return 1000000;
+    return static_cast<int64_t>(ticksPerMs * 1000);
 }
 
 int64_t counter() {
-    return static_cast<int64_t>(pageClock() * 1000.0);
+    return static_cast<int64_t>(pageClock() * ticksPerMs);
 }
 
 // Milliseconds of a steady clock, wrapping at 2^32 as the platform's does.

@@ -13,10 +13,11 @@ const show = require('./show_page');
 
 const [pageDir, dataDir, outputDir, linuxCapture] = process.argv.slice(2);
 
-// Every frame at 60 a second from before the first flip into the slide-in that follows it, so
-// that both effects move on by the same steps on both sides: each at the first millisecond of its
-// frame, which no threshold of the timeline splits from the frame's own time in this stretch.
-const times = [0, ...Array.from({ length: 330 }, (_, i) => 19300 + Math.ceil((i * 1000) / 60))];
+// Every frame at 60 a second from before the first flip into the slide-in that follows it, the
+// page's clock held at each frame's own time, so that both effects move on by the same steps on
+// both sides; the Linux capture is asked for the first whole millisecond of each.
+const frameTimes = Array.from({ length: 330 }, (_, i) => 19300 + (i * 1000) / 60);
+const times = [0, ...frameTimes.map(Math.ceil)];
 const compared = [times[10], 20500, 21300, 22300, 23390, 23700, 24300].map((ms) =>
     times.reduce((best, t) => (Math.abs(t - ms) < Math.abs(best - ms) ? t : best)));
 
@@ -68,8 +69,8 @@ test('frames through a flip and a slide-in equal the Linux program\'s', { timeou
         // The first frame is the show's zero, as the Linux capture's first.
         await show.firstFrame(page);
         const results = [];
-        for (const ms of times.slice(1)) {
-            await show.frameAt(page, 1000 + ms);
+        for (const [index, ms] of times.slice(1).entries()) {
+            await show.frameAt(page, 1000 + frameTimes[index]);
             if (!compared.includes(ms))
                 continue;
             const result = await difference(page, fs.readFileSync(path.join(frames, `frame-${ms}.png`)));
