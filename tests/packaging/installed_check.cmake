@@ -1,6 +1,7 @@
 # Installs the build into a prefix of its own and uses it from elsewhere, as a user would: the
-# capture run with no --data in an empty folder finds the installed show, and the pelvaro command
-# reaches the program (which, with no display, says so and ends with 1).
+# capture run with no --data in an empty folder finds the installed show, the preview finds every
+# file of the installed show usable, and the pelvaro command reaches the program (which, with no
+# display, says so and ends with 1).
 file(REMOVE_RECURSE ${FOLDER})
 file(MAKE_DIRECTORY ${FOLDER}/empty)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${FOLDER}/prefix
@@ -24,6 +25,12 @@ execute_process(COMMAND ${FOLDER}/prefix/bin/pelvaro-capture --at 1288 --frames 
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT EXISTS ${FOLDER}/empty/frames/frame-1288.png)
     message(FATAL_ERROR "the installed capture did not find the installed show: ${errors}")
+endif()
+
+execute_process(COMMAND ${FOLDER}/prefix/bin/pelvaro-preview --check ${FOLDER}/prefix/share/pelvaro
+                OUTPUT_VARIABLE lines ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR lines MATCHES "\n[^\n]*: [^O]")
+    message(FATAL_ERROR "the installed preview found a fault in the installed show: ${lines}${errors}")
 endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
