@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the Debian packages that release.sh made as Debian's tools and a user would: lintian,
-# including its informational and pedantic tags; hardening-check on both installed programs; the
+# including its informational and pedantic tags; hardening-check on the installed programs; the
 # software centres' metainfo; then both packages installed, the show started from / under Xvfb
 # until its first frame, and both removed again with no file of theirs left. Needs root, as apt
 # does.
@@ -20,7 +20,8 @@ apt-get install -y -qq "$PWD/$program" "$PWD/$data" >/dev/null
 echo "== hardening-check"
 # The programs are built with -fcf-protection, but Debian 12's crt1.o and crti.o are not, so the
 # linker marks no program of Debian 12 (/usr/bin/ls neither) as protected: that check is skipped.
-hardening-check --nocfprotection /usr/libexec/pelvaro/pelvaro /usr/bin/pelvaro-capture
+hardening-check --nocfprotection /usr/libexec/pelvaro/pelvaro /usr/bin/pelvaro-capture \
+    /usr/bin/pelvaro-preview
 echo "== appstreamcli validate"
 appstreamcli validate --no-net /usr/share/metainfo/pelvaro.metainfo.xml
 

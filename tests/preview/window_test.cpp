@@ -104,10 +104,11 @@ protected:
         return pixel.empty() ? Rgb{-1, -1, -1} : pixel[0];
     }
 
-    // Types the keys and waits for the centre to show this colour; how long that took after the
-    // last key, in milliseconds, or -1 when it never did.
+    // Types the keys and waits for the centre to show this colour; how long that took from the
+    // typing's start, in milliseconds, or -1 when it never did.
     double keysThenCentre(const std::vector<std::string>& keys, Rgb colour) {
-        std::vector<std::string> words{"key"};
+        // All at once, so that the time is the preview's, not the typing's.
+        std::vector<std::string> words{"--delay", "0"};
         words.insert(words.end(), keys.begin(), keys.end());
         // From before xdotool starts, so its own start counts against the preview.
         const auto typed = std::chrono::steady_clock::now();
@@ -125,7 +126,7 @@ protected:
     fs::path save() {
         for (const auto& entry : fs::directory_iterator(folder / "saved"))
             fs::remove(entry.path());
-        type({"key", "s"}, server->display());
+        type({"s"}, server->display());
         fs::path written;
         eventually([&] {
             for (const auto& entry : fs::directory_iterator(folder / "saved"))
@@ -194,7 +195,7 @@ TEST_F(PreviewWindow, KeysTakeTheShowToTheSchedulesSteps) {
     for (double latency : latencies)
         std::printf(" %.0f", latency);
     std::printf("\n");
-    type({"key", "Escape"}, server->display());
+    type({"Escape"}, server->display());
     EXPECT_EQ(preview->wait(), 0);
 }
 
@@ -235,7 +236,7 @@ TEST_F(PreviewWindow, FilesAreReadAgainAsTheyChange) {
     ASSERT_TRUE(writeMp3(music, sineTone(440, 44100, 1), 44100, 1));
     ASSERT_TRUE(eventually([&] { return lowEdgeColour() == greyOf(21); }));
     EXPECT_FALSE(preview->ended());
-    type({"key", "Escape"}, server->display());
+    type({"Escape"}, server->display());
     EXPECT_EQ(preview->wait(), 0);
 }
 
@@ -260,7 +261,7 @@ TEST_F(PreviewWindow, FramesWrittenAfterSeeksAreTheCapturesPixels) {
         EXPECT_EQ(written[i].size(), size_t(width) * height * 3) << times[i] << " ms";
         EXPECT_TRUE(written[i] == frames.at(times[i])) << times[i] << " ms";
     }
-    type({"key", "Escape"}, server->display());
+    type({"Escape"}, server->display());
     EXPECT_EQ(preview->wait(), 0);
 }
 
