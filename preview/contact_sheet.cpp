@@ -2,6 +2,7 @@
 
 #include "preview/folder_check.h"
 #include "show/show_start.h"
+#include "tools/cairo_pictures.h"
 
 #include <cairo.h>
 
@@ -13,36 +14,6 @@ constexpr int cellHeight = 160;
 constexpr int gap = 12;
 constexpr int captionHeight = 22;
 
-// The picture as cairo's premultiplied native-endian ARGB.
-cairo_surface_t* surfaceOf(const PictureCheck& picture) {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) {
-            const uint8_t* p = &picture.rgba[(size_t(y) * picture.width + x) * 4];
-            const uint32_t a = p[3];
-            auto* out = reinterpret_cast<uint32_t*>(data + y * stride) + x;
-            *out = a << 24 | (p[0] * a / 255) << 16 | (p[1] * a / 255) << 8 | (p[2] * a / 255);
-        }
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
-
-// A checkerboard, where a picture with alpha shows what it lets through.
-void checkerboard(cairo_t* cr, double x, double y, double width, double height) {
-    constexpr double square = 10;
-    cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
-    cairo_rectangle(cr, x, y, width, height);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
-    for (double row = 0; row * square < height; ++row)
-        for (double column = int(row) % 2; column * square < width; column += 2)
-            cairo_rectangle(cr, x + column * square, y + row * square, square, square);
-    cairo_fill(cr);
-}
-
 void drawCell(cairo_t* cr, int slot, const PictureCheck& picture, double x, double y) {
     const SlotFraming framing = slotFraming(slot, picture);
     const double width = framing.square ? cellHeight : cellWidth;
@@ -52,8 +23,8 @@ void drawCell(cairo_t* cr, int slot, const PictureCheck& picture, double x, doub
         cairo_rectangle(cr, left, y, width, cellHeight);
         cairo_fill(cr);
     } else {
-        checkerboard(cr, left, y, width, cellHeight);
-        cairo_surface_t* image = surfaceOf(picture);
+        drawChequer(cr, left, y, width, cellHeight);
+        cairo_surface_t* image = rgbaSurface(picture.rgba.data(), picture.width, picture.height);
         cairo_save(cr);
         cairo_rectangle(cr, left, y, width, cellHeight);
         cairo_clip(cr);

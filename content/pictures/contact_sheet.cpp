@@ -1,6 +1,7 @@
 #include "content/pictures/contact_sheet.h"
 
 #include "content/pictures/typography.h"
+#include "tools/cairo_pictures.h"
 
 #include <cairo.h>
 
@@ -10,39 +11,6 @@ constexpr int columns = 7;
 constexpr double cellWidth = 300;
 constexpr double cellHeight = 290;
 constexpr double thumbHeight = 220;
-
-cairo_surface_t* surfaceOf(const Image& image) {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.size, image.size);
-    const int stride = cairo_image_surface_get_stride(surface);
-    cairo_surface_flush(surface);
-    uint8_t* data = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < image.size; ++y)
-        for (int x = 0; x < image.size; ++x) {
-            const uint8_t* p = &image.rgba[(size_t(y) * image.size + size_t(x)) * 4];
-            const uint32_t a = p[3];
-            const auto pre = [a](uint8_t c) { return (uint32_t(c) * a + 127) / 255; };
-            *reinterpret_cast<uint32_t*>(data + size_t(y) * stride + size_t(x) * 4) =
-                a << 24 | pre(p[0]) << 16 | pre(p[1]) << 8 | pre(p[2]);
-        }
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
-
-// A grey chequer under the thumbnail, so that transparency shows as such.
-void chequer(cairo_t* c, double x, double y, double w, double h) {
-    cairo_save(c);
-    cairo_rectangle(c, x, y, w, h);
-    cairo_clip(c);
-    for (int row = 0; row * 16 < h; ++row)
-        for (int column = 0; column * 16 < w; ++column) {
-            const double shade = (row + column) % 2 ? 0.55 : 0.8;
-            cairo_set_source_rgb(c, shade, shade, shade);
-            cairo_rectangle(c, x + column * 16, y + row * 16, 16, 16);
-        }
-    cairo_fill(c);
-    cairo_restore(c);
-}
 
 } // namespace
 
@@ -58,8 +26,9 @@ bool writeContactSheet(const std::string& fileName, const std::vector<Image>& pi
         const double width = square[slot] ? thumbHeight : thumbHeight * 1.25;
         const double x = double(slot % columns) * cellWidth + (cellWidth - width) / 2;
         const double y = double(slot / columns) * cellHeight + 20;
-        chequer(c, x, y, width, thumbHeight);
-        cairo_surface_t* thumb = surfaceOf(pictures[slot]);
+        drawChequer(c, x, y, width, thumbHeight);
+        cairo_surface_t* thumb =
+            rgbaSurface(pictures[slot].rgba.data(), pictures[slot].size, pictures[slot].size);
         cairo_save(c);
         cairo_translate(c, x, y);
         cairo_scale(c, width / pictures[slot].size, thumbHeight / pictures[slot].size);

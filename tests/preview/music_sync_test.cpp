@@ -11,7 +11,6 @@
 #include "tests/sound/mp3_files.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <unistd.h>
 
@@ -29,15 +28,6 @@ constexpr int rate = 44100;
 constexpr int thresholds[] = {1288, 3915, 6915, 9915, 14915};
 constexpr int width = 64;
 constexpr int height = 48;
-
-bool writeGreyPicture(const fs::path& file, int slot) {
-    std::vector<uint8_t> pixels(8 * 8 * 3, uint8_t(slotGrey(slot)));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = image.height = 8;
-    image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr) != 0;
-}
 
 // Silence with a 10 ms burst from each threshold on.
 std::vector<int16_t> clickTrack() {
@@ -68,12 +58,7 @@ protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("pelvaro-sync-" + std::to_string(::getpid()));
         fs::remove_all(folder);
-        fs::create_directories(folder / "gfx");
-        for (int slot = 0; slot < 35; ++slot) {
-            char name[32];
-            std::snprintf(name, sizeof name, "gfx/pic%02d.png", slot);
-            ASSERT_TRUE(writeGreyPicture(folder / name, slot));
-        }
+        ASSERT_TRUE(writeShowMedia(folder, 0, true));
         ASSERT_TRUE(writeMp3(folder / "soundtrack.mp3", clickTrack(), rate, 2));
         home = fs::current_path();
         fs::current_path(folder);

@@ -49,28 +49,13 @@ std::vector<uint8_t> readRgb(const fs::path& file) {
     return pixels;
 }
 
-// Slot n's picture as the show can use it: 8 by 8 pixels, all of slot n's grey.
-bool writeGreyPicture(const fs::path& file, int slot) {
-    std::vector<uint8_t> pixels(8 * 8 * 3, uint8_t(slotGrey(slot)));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = image.height = 8;
-    image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr) != 0;
-}
-
 class PreviewWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("pelvaro-preview-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder / "saved");
-        ASSERT_TRUE(writeShowMedia(folder / "show", 1.0));
-        for (int slot = 0; slot < 35; ++slot) {
-            char name[32];
-            std::snprintf(name, sizeof name, "gfx/pic%02d.png", slot);
-            ASSERT_TRUE(writeGreyPicture(folder / "show" / name, slot));
-        }
+        ASSERT_TRUE(writeShowMedia(folder / "show", 1.0, true));
         server = XServer::xvfb();
         ASSERT_TRUE(server);
         x = std::make_unique<XConnection>(server->display());
@@ -211,7 +196,7 @@ TEST_F(PreviewWindow, FilesAreReadAgainAsTheyChange) {
     ASSERT_EQ(lowEdgeColour(), greyOf(slot));
 
     const auto written = std::chrono::steady_clock::now();
-    ASSERT_TRUE(writeGreyPicture(file, 20));
+    ASSERT_TRUE(writeSlotPicture(file, 20, true));
     ASSERT_TRUE(eventually([&] { return centre() == greyOf(20); }));
     const double shownAfter =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - written)
@@ -224,7 +209,7 @@ TEST_F(PreviewWindow, FilesAreReadAgainAsTheyChange) {
     EXPECT_EQ(centre(), greyOf(20)) << "the last good picture stays";
     EXPECT_FALSE(preview->ended());
 
-    ASSERT_TRUE(writeGreyPicture(file, 21));
+    ASSERT_TRUE(writeSlotPicture(file, 21, true));
     ASSERT_TRUE(eventually([&] { return centre() == greyOf(21) && lowEdgeColour() == greyOf(21); }))
         << "mended, the reason goes";
 

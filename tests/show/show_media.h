@@ -4,10 +4,12 @@
 #include <filesystem>
 
 // Slot n's picture is all of this grey, 4 pixels wide and n + 1 high, so that its texture tells
-// where it came from.
+// where it came from; or, square, 8 by 8 pixels, whose sides are powers of two as the preview's
+// checks want them.
 constexpr int slotGrey(int slot) {
     return slot * 7;
 }
-bool writeSlotPicture(const std::filesystem::path& file, int slot);
+bool writeSlotPicture(const std::filesystem::path& file, int slot, bool square = false);
 // Every slot's picture, and a soundtrack of a 440 Hz tone of the given length unless it is 0.
-bool writeShowMedia(const std::filesystem::path& folder, double soundtrackSeconds);
+bool writeShowMedia(const std::filesystem::path& folder, double soundtrackSeconds,
+                    bool square = false);
