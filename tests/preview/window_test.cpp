@@ -26,6 +26,7 @@ namespace {
 
 constexpr int width = 640;
 constexpr int height = 480;
+constexpr int stripHeight = 56;
 
 // The slot the schedule shows at a show time whose frame is drawn at that whole millisecond.
 int slotAt(int ms) {
@@ -81,6 +82,9 @@ protected:
         window = std::stoul(id);
         ASSERT_TRUE(eventually([&] { return x->area(window).width == width; }));
         inside = x->area(window);
+        // The strip is drawn after the picture: once it shows, a whole frame is on screen.
+        const Area strip{inside.x + 2, inside.y + height + stripHeight - 2, 1, 1};
+        ASSERT_TRUE(eventually([&] { return x->pixels(strip).at(0) != Rgb{0, 0, 0}; }));
     }
 
     Rgb centre() const {
