@@ -46,9 +46,13 @@ bool inFlip(int64_t nanoseconds) {
     });
 }
 
+// Every frame of the video, or only these; the driver asks for the time of the frame after the
+// last, which the run never draws.
 Pacing videoFrames(std::vector<int64_t> numbers = {}) {
     return [numbers](int64_t k) {
-        return frameNanoseconds(numbers.empty() ? k : numbers[size_t(k)], sixtyPerSecond);
+        const size_t last = numbers.size() - 1;
+        return frameNanoseconds(numbers.empty() ? k : numbers[std::min(size_t(k), last)],
+                                sixtyPerSecond);
     };
 }
 
