@@ -17,10 +17,6 @@ int64_t firstMsOf(int64_t n) {
     return (frameNanoseconds(n, sixtyPerSecond) + nanosecondsPerMs - 1) / nanosecondsPerMs;
 }
 
-int64_t lastShowMs() {
-    return showEndMs;
-}
-
 } // namespace
 
 int stepAt(int64_t showMs) {
@@ -43,7 +39,7 @@ int64_t stepShownFromMs(int step) {
 }
 
 void seek(Playhead& playhead, double showMs) {
-    playhead.showMs = std::clamp(showMs, 0.0, double(lastShowMs()));
+    playhead.showMs = std::clamp(showMs, 0.0, double(showEndMs));
 }
 
 void advance(Playhead& playhead, double wallMs) {
@@ -53,13 +49,13 @@ void advance(Playhead& playhead, double wallMs) {
     if (playhead.loopStep >= 0) {
         const int64_t end = playhead.loopStep + 1 < stepCount
                                 ? stepShownFromMs(playhead.loopStep + 1)
-                                : lastShowMs() + 1;
+                                : showEndMs + 1;
         const int64_t start = stepShownFromMs(playhead.loopStep);
         if (next >= double(end))
             next = double(start) + std::fmod(next - double(start), double(end - start));
     }
     seek(playhead, next);
-    if (playhead.showMs >= double(lastShowMs()))
+    if (playhead.showMs >= double(showEndMs))
         playhead.paused = true;
 }
 

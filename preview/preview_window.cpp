@@ -39,18 +39,15 @@ namespace {
 constexpr int64_t nanosecondsPerMs = 1'000'000;
 
 struct Preview {
+    PreviewOptions options;
     Playhead playhead;
-    int width = 0;
-    int height = 0;
     bool showKeys = false;
     bool saveFrame = false;
     WNDPROC hostProcedure = nullptr;
-    std::filesystem::path savedFolder; // where the maker started the preview
     std::unique_ptr<FileWatch> watch;
     // Set by a key or a click that moved the playhead: the next frame shows where it went, as
     // the music starts there then.
     bool moved = false;
-    std::function<void(std::optional<uint32_t>)> holdClock;
     // What is wrong with a file, by its name, shown over the picture until it is mended.
     std::map<std::string, std::string> faults;
 };
@@ -59,19 +56,19 @@ Preview preview;
 
 // The frame on screen, without the strip or any text over it, as preview-MS.png.
 void saveFrame(int64_t showMs) {
-    cairo_surface_t* image =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, preview.width, preview.height);
-    std::vector<uint8_t> rows(size_t(preview.width) * preview.height * 4);
-    glReadPixels(0, stripHeight, preview.width, preview.height, GL_BGRA, GL_UNSIGNED_BYTE,
-                 rows.data());
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, preview.options.width,
+                                                        preview.options.height);
+    std::vector<uint8_t> rows(size_t(preview.options.width) * preview.options.height * 4);
+    glReadPixels(0, stripHeight, preview.options.width, preview.options.height, GL_BGRA,
+                 GL_UNSIGNED_BYTE, rows.data());
     unsigned char* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
-    for (int y = 0; y < preview.height; ++y)
-        std::copy_n(&rows[size_t(preview.height - 1 - y) * preview.width * 4], preview.width * 4,
-                    data + size_t(y) * stride);
+    for (int y = 0; y < preview.options.height; ++y)
+        std::copy_n(&rows[size_t(preview.options.height - 1 - y) * preview.options.width * 4],
+                    preview.options.width * 4, data + size_t(y) * stride);
     cairo_surface_mark_dirty(image);
     const std::string name =
-        (preview.savedFolder / ("preview-" + std::to_string(showMs) + ".png")).string();
+        (preview.options.savedFolder / ("preview-" + std::to_string(showMs) + ".png")).string();
     if (cairo_surface_write_to_png(image, name.c_str()) == CAIRO_STATUS_SUCCESS)
         std::fprintf(stderr, "pelvaro-preview: wrote %s\n", name.c_str());
     else
@@ -150,21 +147,21 @@ void drawPreviewFrame(const char* title) {
         followWithMusic();
     const int64_t n = frameOnScreen(preview.playhead);
     const int64_t frameMs = frameNanoseconds(n, sixtyPerSecond) / nanosecondsPerMs;
-    glViewport(0, stripHeight, preview.width, preview.height);
-    if (preview.holdClock)
-        preview.holdClock(uint32_t(showStartMs + frameMs));
+    glViewport(0, stripHeight, preview.options.width, preview.options.height);
+    if (preview.options.holdClock)
+        preview.options.holdClock(uint32_t(showStartMs + frameMs));
     drawFrameAsTheVideo(n, sixtyPerSecond, title);
-    if (preview.holdClock)
-        preview.holdClock(std::nullopt);
+    if (preview.options.holdClock)
+        preview.options.holdClock(std::nullopt);
     if (preview.saveFrame) {
         preview.saveFrame = false;
         saveFrame(int64_t(preview.playhead.showMs));
     }
-    drawStrip(preview.playhead, preview.width);
+    drawStrip(preview.playhead, preview.options.width);
     if (preview.showKeys)
-        drawOverText(keysText, preview.width, preview.height, true);
+        drawOverText(keysText, preview.options.width, preview.options.height, true);
     if (!preview.faults.empty())
-        drawOverText(faultText(), preview.width, preview.height, false);
+        drawOverText(faultText(), preview.options.width, preview.options.height, false);
 }
 
 LRESULT CALLBACK previewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -183,8 +180,8 @@ LRESULT CALLBACK previewProcedure(HWND window, UINT message, WPARAM wParam, LPAR
             return 0;
         }
     }
-    if (message == WM_LBUTTONDOWN && int(HIWORD(lParam)) >= preview.height) {
-        seek(preview.playhead, stripTimeAt(LOWORD(lParam), preview.width));
+    if (message == WM_LBUTTONDOWN && int(HIWORD(lParam)) >= preview.options.height) {
+        seek(preview.playhead, stripTimeAt(LOWORD(lParam), preview.options.width));
         preview.moved = true;
         followWithMusic();
         return 0;
@@ -203,9 +200,9 @@ void startPreview(const char* title) {
     preview.hostProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         windowHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previewProcedure)));
     // The show's projection for the picture alone, which the strip does not share.
-    screenHeight = uint32_t(preview.height);
+    screenHeight = uint32_t(preview.options.height);
     demoSystem->setupProjection();
-    screenHeight = uint32_t(preview.height + stripHeight);
+    screenHeight = uint32_t(preview.options.height + stripHeight);
 }
 
 } // namespace
@@ -218,10 +215,7 @@ extern "C" int __wrap_MessageBoxA(HWND, LPCSTR text, LPCSTR, UINT) {
 
 int runPreview(const PreviewOptions& options) {
     preview = Preview{};
-    preview.savedFolder = options.savedFolder;
-    preview.holdClock = options.holdClock;
-    preview.width = options.width;
-    preview.height = options.height;
+    preview.options = options;
     seek(preview.playhead, double(options.atMs));
     preview.playhead.paused = options.paused;
     demoSystem = new DemoSystem(uint32_t(options.width), uint32_t(options.height + stripHeight), 32,
