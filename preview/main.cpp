@@ -133,5 +133,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     options.holdClock = desktop::holdMilliseconds;
+    // The show names its step on standard output at every frame, hundreds a second here; the
+    // strip shows the step instead.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr)
+        std::fputs("pelvaro-preview: the show's trace goes on standard output\n", stderr);
     return runPreview(options);
 }

@@ -60,7 +60,9 @@ void advance(Playhead& playhead, double wallMs) {
 }
 
 int64_t frameOnScreen(const Playhead& playhead) {
-    return frameAt(int64_t(playhead.showMs) * nanosecondsPerMs, sixtyPerSecond);
+    // To the microsecond: a playhead moved on by measured frame times stands a counter tick
+    // either side of a frame's start, and at 60 frames a second on the display it is that frame.
+    return frameAt(std::llround(playhead.showMs * 1000) * 1000, sixtyPerSecond);
 }
 
 bool pressKey(Playhead& playhead, WPARAM key, bool shift) {

@@ -1,5 +1,5 @@
 // The headless output: a sink that takes the device's rate of frames per second of the virtual
-// clock since the play request. It pulls lazily, whenever it is read, up to the clock's reading.
+// clock since the play request, pulled whenever the clock moves or the sink is read.
 #include "platform/core/audio_backend.h"
 #include "platform/headless/machine.h"
 
@@ -18,7 +18,11 @@ struct Audio {
 
 Audio audio;
 
-void catchUp() {
+} // namespace
+
+namespace headless {
+
+void playAudioToClock() {
     if (!audio.source)
         return;
     const __int128 elapsed = headless::clockNanoseconds() - audio.playedFrom;
@@ -33,17 +37,13 @@ void catchUp() {
     }
 }
 
-} // namespace
-
-namespace headless {
-
 const std::vector<int16_t>& audioSamples() {
-    catchUp();
+    playAudioToClock();
     return audio.sink;
 }
 
 std::vector<int16_t> takeAudioSamples() {
-    catchUp();
+    playAudioToClock();
     return std::exchange(audio.sink, {});
 }
 
@@ -68,7 +68,7 @@ bool openAudioDevice(int rate) {
 }
 
 void playAudio(AudioSource source) {
-    catchUp();
+    headless::playAudioToClock();
     audio.source = std::move(source);
     audio.playedFrom = headless::clockNanoseconds();
     audio.framesPulled = 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ void advanceMilliseconds(int64_t milliseconds);
 void setCounterFrequency(int64_t ticksPerSecond);
 // Pins the performance counter to a value, whatever the clock says, until the next reset.
 void pinCounter(int64_t ticks);
+// Holds timeGetTime at this reading, whatever the clock says, or lets it follow the clock again
+// with nullopt.
+void holdMilliseconds(std::optional<uint32_t> reading);
 
 // Input, delivered to the focused window (else the newest) at the next PeekMessageA.
 void pressKey(WPARAM virtualKey, bool down, bool alt = false);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <set>
 
 namespace headless {
@@ -26,6 +27,7 @@ struct Machine {
     int64_t frequency = 10'000'000;
     bool counterPinned = false;
     int64_t pinnedCounter = 0;
+    std::optional<uint32_t> heldMilliseconds;
     std::deque<Input> input;
     std::function<void()> idleHandler;
     std::deque<DialogStep> dialogScript;
@@ -53,17 +55,23 @@ HWND inputTarget() {
 
 } // namespace
 
+// The sound device plays as the clock moves: what the music does later cannot change what has
+// already sounded.
 void setClockNanoseconds(int64_t nanoseconds) {
     machine.clock = nanoseconds;
+    playAudioToClock();
 }
 int64_t clockNanoseconds() {
     return machine.clock;
 }
 void advanceNanoseconds(int64_t nanoseconds) {
-    machine.clock += nanoseconds;
+    setClockNanoseconds(machine.clock + nanoseconds);
 }
 void advanceMilliseconds(int64_t milliseconds) {
-    machine.clock += milliseconds * 1'000'000;
+    setClockNanoseconds(machine.clock + milliseconds * 1'000'000);
+}
+void holdMilliseconds(std::optional<uint32_t> reading) {
+    machine.heldMilliseconds = reading;
 }
 void setCounterFrequency(int64_t ticksPerSecond) {
     machine.frequency = ticksPerSecond;
@@ -274,6 +282,8 @@ int64_t counter() {
 }
 
 uint32_t milliseconds() {
+    if (machine.heldMilliseconds)
+        return *machine.heldMilliseconds;
     return static_cast<uint32_t>(machine.clock / 1'000'000);
 }
 

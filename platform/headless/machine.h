@@ -10,5 +10,7 @@ bool failing(Failure failure);
 void swapped(HWND window);
 // Closes the audio output and every stream of the sound library.
 void resetAudio();
+// Has the sound output take what the device has played up to the clock's reading.
+void playAudioToClock();
 
 } // namespace headless

@@ -1,57 +1,32 @@
 // The preview's music against its picture, on the headless machine, whose virtual clock paces
-// both the frames and the sound output: with a click on each of five of the schedule's
+// both the frames and the sound output: with a click on each of six of the schedule's
 // thresholds, after seeks (and a pause) the click sounds within one frame of the picture's
 // change.
 #include "driver/show_driver.h"
 #include "platform/headless/control.h"
 #include "preview/preview_window.h"
 #include "show/frame_clock.h"
-#include "show/schedule.h"
+#include "tests/preview/click_track.h"
 #include "tests/show/show_media.h"
-#include "tests/sound/mp3_files.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int rate = 44100;
-constexpr int thresholds[] = {1288, 3915, 6915, 9915, 14915};
+constexpr int rate = clickRate;
 constexpr int width = 64;
 constexpr int height = 48;
-
-// Silence with a 10 ms burst from each threshold on.
-std::vector<int16_t> clickTrack() {
-    std::vector<int16_t> stereo(size_t(16 * rate) * 2, 0);
-    for (int ms : thresholds)
-        for (int i = 0; i < rate / 100; ++i) {
-            const int16_t value = (i / 11) % 2 ? 20000 : -20000;
-            const size_t at = (size_t(ms) * rate / 1000 + size_t(i)) * 2;
-            stereo[at] = stereo[at + 1] = value;
-        }
-    return stereo;
-}
-
-int slotPast(int ms) {
-    for (const ShowStep& step : showSchedule)
-        if (step.fromMs == ms)
-            return step.slot;
-    return -1;
-}
-
-struct Heard {
-    int64_t frame;      // during whose interval it sounded
-    double nanoseconds; // when, on the show's clock
-};
 
 class MusicSync : public ::testing::Test {
 protected:
@@ -59,7 +34,7 @@ protected:
         folder = fs::temp_directory_path() / ("pelvaro-sync-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         ASSERT_TRUE(writeShowMedia(folder, 0, true));
-        ASSERT_TRUE(writeMp3(folder / "soundtrack.mp3", clickTrack(), rate, 2));
+        ASSERT_TRUE(writeClickTrack(folder / "soundtrack.mp3"));
         home = fs::current_path();
         fs::current_path(folder);
         headless::reset();
@@ -77,7 +52,7 @@ TEST_F(MusicSync, ClicksSoundWithinAFrameOfThePicturesChangeAfterSeeksAndAPause)
     std::map<int64_t, std::vector<WPARAM>> keys;
     int64_t at = 30;
     std::vector<int64_t> seekFrames;
-    for (int ms : thresholds) {
+    for (int ms : clickThresholds) {
         std::vector<WPARAM> seek{0x24};
         seek.insert(seek.end(), size_t(ms / 1000), VK_RIGHT);
         keys[at] = seek;
@@ -107,25 +82,16 @@ TEST_F(MusicSync, ClicksSoundWithinAFrameOfThePicturesChangeAfterSeeksAndAPause)
     PreviewOptions options;
     options.width = width;
     options.height = height;
-    // The machine's clock stands at the frame's wall time; the show reads the frame's own.
-    int64_t wall = 0;
-    options.holdClock = [&](std::optional<uint32_t> reading) {
-        if (reading) {
-            wall = headless::clockNanoseconds();
-            headless::setClockNanoseconds(int64_t{*reading} * 1'000'000);
-        } else {
-            headless::setClockNanoseconds(wall);
-        }
-    };
+    options.holdClock = headless::holdMilliseconds;
     ASSERT_EQ(driveShow(drive, [&] { return runPreview(options); }), 0);
     ASSERT_EQ(headless::audioRate(), rate);
     ASSERT_EQ(int64_t(centres.size()), at + 1);
 
-    for (size_t i = 0; i < std::size(thresholds); ++i) {
-        SCOPED_TRACE("the click at " + std::to_string(thresholds[i]) + " ms");
+    for (size_t i = 0; i < std::size(clickThresholds); ++i) {
+        SCOPED_TRACE("the click at " + std::to_string(clickThresholds[i]) + " ms");
         const int64_t from = seekFrames[i] + 1;
         const int64_t to = from + 89;
-        const uint8_t grey = uint8_t(slotGrey(slotPast(thresholds[i])));
+        const uint8_t grey = uint8_t(slotGrey(slotPast(clickThresholds[i])));
         int64_t changed = -1;
         for (int64_t k = from; k < to && changed < 0; ++k)
             if (centres[size_t(k)][0] == grey)
@@ -135,7 +101,7 @@ TEST_F(MusicSync, ClicksSoundWithinAFrameOfThePicturesChangeAfterSeeksAndAPause)
         for (int64_t k = from; k < to && !click; ++k) {
             const std::vector<int16_t>& sound = sounds[size_t(k)];
             for (size_t s = 0; s < sound.size() && !click; s += 2)
-                if (std::abs(sound[s]) > 10000)
+                if (isClick(sound[s]))
                     click = double(frameNanoseconds(k - 1, sixtyPerSecond)) +
                             double(s / 2) * 1e9 / rate;
         }
