@@ -1,0 +1,32 @@
+# Every library found through pkg-config, each named here once with its modules. A folder asks for
+# the ones it links with pelvaro_find_libraries(NAME...), and links PkgConfig::NAME; each is found
+# once per build, however many folders ask.
+set(pelvaro_modules_ALSA alsa)
+set(pelvaro_modules_CAIRO cairo)
+set(pelvaro_modules_EBUR128 libebur128)
+set(pelvaro_modules_EGL egl)
+set(pelvaro_modules_FFMPEG libavformat libavcodec libswscale libswresample libavutil)
+set(pelvaro_modules_FONTCONFIG fontconfig)
+set(pelvaro_modules_GIO gio-2.0)
+set(pelvaro_modules_GL gl)
+set(pelvaro_modules_GLU glu)
+set(pelvaro_modules_GTK3 gtk+-3.0)
+set(pelvaro_modules_MPG123 libmpg123)
+set(pelvaro_modules_PANGOCAIRO pangocairo cairo)
+set(pelvaro_modules_SAMPLERATE samplerate)
+set(pelvaro_modules_SDL2 sdl2)
+set(pelvaro_modules_XFIXES xfixes)
+set(pelvaro_modules_XRANDR xrandr x11)
+
+find_package(PkgConfig REQUIRED)
+
+function(pelvaro_find_libraries)
+    foreach(name IN LISTS ARGN)
+        if(NOT DEFINED pelvaro_modules_${name})
+            message(FATAL_ERROR "cmake/system_libraries.cmake names no library ${name}")
+        endif()
+        if(NOT TARGET PkgConfig::${name})
+            pkg_check_modules(${name} REQUIRED IMPORTED_TARGET GLOBAL ${pelvaro_modules_${name}})
+        endif()
+    endforeach()
+endfunction()
