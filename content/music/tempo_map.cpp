@@ -1,15 +1,57 @@
 #include "content/music/tempo_map.h"
 
+#include "show/schedule.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+namespace {
+
+// The flickers alternate slots 30 and 31.
+constexpr bool flickers(const ShowStep& step) {
+    return step.shows == StepShows::Picture && (step.slot == 30 || step.slot == 31);
+}
+
+constexpr bool segmentStartsAt(size_t index) {
+    const ShowStep& step = showSchedule[index];
+    return step.window || step.shows == StepShows::SlideIn ||
+           (index > 0 && flickers(step) != flickers(showSchedule[index - 1]));
+}
+
+// Where the segments meet: every window threshold, every slide-in and both edges of each
+// flicker, from the show's start to the end title.
+constexpr auto segmentEdges = [] {
+    constexpr size_t count = [] {
+        size_t n = 0;
+        for (size_t i = 0; i < std::size(showSchedule); ++i)
+            n += segmentStartsAt(i) ? 1 : 0;
+        return n;
+    }();
+    std::array<int, count> edges{};
+    size_t n = 0;
+    for (size_t i = 0; i < std::size(showSchedule); ++i)
+        if (segmentStartsAt(i))
+            edges[n++] = showSchedule[i].fromMs;
+    return edges;
+}();
+
+// The beats from each edge to the next: near 122 a minute; the flickers' 500 ms steps take
+// exactly 120.
+constexpr int beatsFromEdge[] = {3, 5, 12, 10, 10, 8, 32, 8, 20, 6, 5,  8, 32,
+                                 8, 6, 14, 6,  14, 8, 8,  8, 8,  8, 11, 5};
+static_assert(std::size(beatsFromEdge) + 1 == segmentEdges.size(),
+              "a number of beats for each segment of the schedule");
+
+} // namespace
+
 const std::vector<TempoSegment>& tempoSegments() {
-    // Near 122 beats a minute; the flickers' 500 ms steps take exactly 120.
-    static const std::vector<TempoSegment> segments{
-        {0, 1288, 3},        {1288, 3915, 5},     {3915, 9915, 12},    {9915, 14915, 10},
-        {14915, 19570, 10},  {19570, 23396, 8},   {23396, 39085, 32},  {39085, 42943, 8},
-        {42943, 53000, 20},  {53000, 56000, 6},   {56000, 58593, 5},   {58593, 62460, 8},
-        {62460, 78129, 32},  {78129, 81970, 8},   {81970, 85000, 6},   {85000, 92000, 14},
-        {92000, 95000, 6},   {95000, 101966, 14}, {101966, 105871, 8}, {105871, 109831, 8},
-        {109831, 113681, 8}, {113681, 117593, 8}, {117593, 121495, 8}, {121495, 126863, 11},
-        {126863, 129296, 5}};
+    static const std::vector<TempoSegment> segments = [] {
+        std::vector<TempoSegment> made;
+        for (size_t i = 0; i < std::size(beatsFromEdge); ++i)
+            made.push_back({segmentEdges[i], segmentEdges[i + 1], beatsFromEdge[i]});
+        return made;
+    }();
     return segments;
 }
 

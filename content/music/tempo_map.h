@@ -1,5 +1,6 @@
 // Where the soundtrack's beats fall: a run of tempo segments, each a whole number of beats, whose
-// ends are times of the show's schedule: every window threshold and the edges of its flickers.
+// ends are steps of the show's schedule: every window threshold, every slide-in and the edges of
+// its flickers.
 #pragma once
 
 #include <vector>
