@@ -74,9 +74,6 @@ int64_t counterFrequency();
 int64_t counter();
 uint32_t milliseconds();
 
-// Every platform operation names itself here as it is made, for a backend that keeps a trace.
-void noteCall(const char* operation);
-
 } // namespace backend
 
 namespace platform {

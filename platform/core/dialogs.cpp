@@ -1,6 +1,7 @@
 // Modal dialogs from a template: the dialog and its controls as window records, the controls'
 // check states, the automatic check boxes and radio buttons, and the dialog manager's keyboard.
 // The backend only shows them and reports clicks and keys.
+#include "platform/core/call_trace.h"
 #include "platform/core/records.h"
 
 #include <algorithm>
@@ -299,7 +300,7 @@ bool dialogKey(const MSG& message) {
 
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC procedure,
                                LPARAM initParam) {
-    backend::noteCall("DialogBoxParamA");
+    platform::noteCall("DialogBoxParamA");
     const Resource* resource = platform::findResource(RT_DIALOG, templateName);
     if (resource == nullptr || procedure == nullptr)
         return -1;
@@ -333,7 +334,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC pro
 }
 
 HWND WINAPI GetDlgItem(HWND dialog, int id) {
-    backend::noteCall("GetDlgItem");
+    platform::noteCall("GetDlgItem");
     if (Dialog* open = dialogOf(dialog); open != nullptr && open->window == dialog)
         for (HWND control : open->controls)
             if (control->controlId == id)
@@ -342,7 +343,7 @@ HWND WINAPI GetDlgItem(HWND dialog, int id) {
 }
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    backend::noteCall("SendMessageA");
+    platform::noteCall("SendMessageA");
     WNDPROC procedure = platform::windowProcedure(window);
     return procedure != nullptr ? procedure(window, message, wParam, lParam) : 0;
 }

@@ -1,4 +1,5 @@
 // The thread's message queue. There is one thread, so one queue.
+#include "platform/core/call_trace.h"
 #include "platform/core/ending_signals.h"
 #include "platform/core/records.h"
 
@@ -64,13 +65,13 @@ void runModalLoop() {
 } // namespace platform
 
 void WINAPI PostQuitMessage(int exitCode) {
-    backend::noteCall("PostQuitMessage");
+    platform::noteCall("PostQuitMessage");
     quitPending = true;
     quitCode = exitCode;
 }
 
 BOOL WINAPI PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
-    backend::noteCall("PeekMessageA");
+    platform::noteCall("PeekMessageA");
     backend::pumpEvents();
     platform::deliverEndingSignal();
     for (auto it = queue.begin(); it != queue.end(); ++it) {
@@ -97,7 +98,7 @@ BOOL WINAPI PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterM
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* message) {
-    backend::noteCall("DispatchMessageA");
+    platform::noteCall("DispatchMessageA");
     WNDPROC procedure = platform::windowProcedure(message->hwnd);
     if (procedure == nullptr)
         return 0;
@@ -105,7 +106,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
 }
 
 SHORT WINAPI GetKeyState(int virtualKey) {
-    backend::noteCall("GetKeyState");
+    platform::noteCall("GetKeyState");
     return virtualKey >= 0 && virtualKey < int(std::size(keysDown)) && keysDown[virtualKey]
                ? SHORT(0x8000)
                : 0;

@@ -1,4 +1,5 @@
 // Device contexts, pixel formats, rendering contexts and the buffer swap.
+#include "platform/core/call_trace.h"
 #include "platform/core/records.h"
 
 #include <set>
@@ -19,7 +20,7 @@ int mismatch(int have, int want) {
 } // namespace
 
 HDC WINAPI GetDC(HWND window) {
-    backend::noteCall("GetDC");
+    platform::noteCall("GetDC");
     if (!platform::isWindow(window) || !backend::acquireDrawable(window->native))
         return nullptr;
     // Every window keeps its own context for its whole life, as with a class of CS_OWNDC.
@@ -27,12 +28,12 @@ HDC WINAPI GetDC(HWND window) {
 }
 
 int WINAPI ReleaseDC(HWND window, HDC deviceContext) {
-    backend::noteCall("ReleaseDC");
+    platform::noteCall("ReleaseDC");
     return platform::isWindow(window) && deviceContext == &window->deviceContext ? 1 : 0;
 }
 
 int WINAPI ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* descriptor) {
-    backend::noteCall("ChoosePixelFormat");
+    platform::noteCall("ChoosePixelFormat");
     if (!usable(deviceContext) || descriptor == nullptr ||
         descriptor->nSize != sizeof(PIXELFORMATDESCRIPTOR) ||
         !(descriptor->dwFlags & PFD_SUPPORT_OPENGL))
@@ -57,7 +58,7 @@ int WINAPI ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* des
 }
 
 BOOL WINAPI SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR*) {
-    backend::noteCall("SetPixelFormat");
+    platform::noteCall("SetPixelFormat");
     const auto& formats = backend::pixelFormats();
     // A window's pixel format can be set once only.
     if (!usable(deviceContext) || deviceContext->pixelFormat != 0 || format < 1 ||
@@ -70,7 +71,7 @@ BOOL WINAPI SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCR
 }
 
 BOOL WINAPI SwapBuffers(HDC deviceContext) {
-    backend::noteCall("SwapBuffers");
+    platform::noteCall("SwapBuffers");
     if (!usable(deviceContext) || deviceContext->pixelFormat == 0)
         return FALSE;
     backend::swapBuffers(deviceContext->window->native);
@@ -78,7 +79,7 @@ BOOL WINAPI SwapBuffers(HDC deviceContext) {
 }
 
 HGLRC WINAPI wglCreateContext(HDC deviceContext) {
-    backend::noteCall("wglCreateContext");
+    platform::noteCall("wglCreateContext");
     if (!usable(deviceContext) || deviceContext->pixelFormat == 0)
         return nullptr;
     backend::NativeContext* native = backend::createContext(deviceContext->window->native);
@@ -90,7 +91,7 @@ HGLRC WINAPI wglCreateContext(HDC deviceContext) {
 }
 
 BOOL WINAPI wglMakeCurrent(HDC deviceContext, HGLRC renderContext) {
-    backend::noteCall("wglMakeCurrent");
+    platform::noteCall("wglMakeCurrent");
     if (renderContext == nullptr)
         return backend::makeCurrent(nullptr, nullptr) ? TRUE : FALSE;
     if (!usable(deviceContext) || deviceContext->pixelFormat == 0 || !contexts.count(renderContext))
@@ -100,7 +101,7 @@ BOOL WINAPI wglMakeCurrent(HDC deviceContext, HGLRC renderContext) {
 }
 
 BOOL WINAPI wglDeleteContext(HGLRC renderContext) {
-    backend::noteCall("wglDeleteContext");
+    platform::noteCall("wglDeleteContext");
     if (contexts.erase(renderContext) == 0)
         return FALSE;
     backend::deleteContext(renderContext->native);

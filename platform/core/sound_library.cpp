@@ -2,6 +2,7 @@
 // at a time. Nothing is mixed; the latest play request replaces what played before.
 #include "platform/core/audio_backend.h"
 #include "platform/core/backend.h"
+#include "platform/core/call_trace.h"
 #include "platform/core/sound_stream.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ template <typename Result> Result fail(int error, Result result) {
 } // namespace
 
 signed char F_API FSOUND_Init(int mixRate, int, unsigned int) {
-    backend::noteCall("FSOUND_Init");
+    platform::noteCall("FSOUND_Init");
     if (library.rate != 0)
         return fail<signed char>(FMOD_ERR_BUSY, 0);
     if (mixRate < 8000 || mixRate > 192000)
@@ -41,13 +42,13 @@ signed char F_API FSOUND_Init(int mixRate, int, unsigned int) {
 }
 
 int F_API FSOUND_GetError() {
-    backend::noteCall("FSOUND_GetError");
+    platform::noteCall("FSOUND_GetError");
     return library.error;
 }
 
 // Streams are always 16-bit stereo and never loop, so the mode asks nothing more of them.
 FSOUND_STREAM* F_API FSOUND_Stream_OpenFile(const char* fileName, unsigned int, int) {
-    backend::noteCall("FSOUND_Stream_OpenFile");
+    platform::noteCall("FSOUND_Stream_OpenFile");
     if (fileName == nullptr)
         return fail<FSOUND_STREAM*>(FMOD_ERR_INVALID_PARAM, nullptr);
     int error = FMOD_ERR_NONE;
@@ -59,7 +60,7 @@ FSOUND_STREAM* F_API FSOUND_Stream_OpenFile(const char* fileName, unsigned int, 
 }
 
 int F_API FSOUND_Stream_Play(int, FSOUND_STREAM* stream) {
-    backend::noteCall("FSOUND_Stream_Play");
+    platform::noteCall("FSOUND_Stream_Play");
     if (library.rate == 0)
         return fail(FMOD_ERR_UNINITIALIZED, -1);
     if (stream == nullptr)
@@ -75,14 +76,14 @@ int F_API FSOUND_Stream_Play(int, FSOUND_STREAM* stream) {
 }
 
 signed char F_API FSOUND_Stream_SetTime(FSOUND_STREAM* stream, int ms) {
-    backend::noteCall("FSOUND_Stream_SetTime");
+    platform::noteCall("FSOUND_Stream_SetTime");
     if (stream == nullptr || !platform::seekSoundStream(stream, ms))
         return fail<signed char>(FMOD_ERR_INVALID_PARAM, 0);
     return 1;
 }
 
 signed char F_API FSOUND_Stream_Close(FSOUND_STREAM* stream) {
-    backend::noteCall("FSOUND_Stream_Close");
+    platform::noteCall("FSOUND_Stream_Close");
     const auto found = std::find(library.streams.begin(), library.streams.end(), stream);
     if (stream == nullptr || found == library.streams.end())
         return fail<signed char>(FMOD_ERR_INVALID_PARAM, 0);
@@ -96,7 +97,7 @@ signed char F_API FSOUND_Stream_Close(FSOUND_STREAM* stream) {
 }
 
 signed char F_API FSOUND_SetPaused(int, signed char paused) {
-    backend::noteCall("FSOUND_SetPaused");
+    platform::noteCall("FSOUND_SetPaused");
     if (library.rate == 0)
         return fail<signed char>(FMOD_ERR_UNINITIALIZED, 0);
     library.paused = paused != 0;

@@ -1,4 +1,5 @@
 // Display mode, cursor, message boxes and the clocks.
+#include "platform/core/call_trace.h"
 #include "platform/core/records.h"
 
 namespace {
@@ -8,7 +9,7 @@ int cursorCount = 0;
 } // namespace
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
-    backend::noteCall("ChangeDisplaySettingsA");
+    platform::noteCall("ChangeDisplaySettingsA");
     if (mode == nullptr) {
         backend::restoreDisplayMode();
         return DISP_CHANGE_SUCCESSFUL;
@@ -23,30 +24,30 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
 }
 
 int WINAPI ShowCursor(BOOL show) {
-    backend::noteCall("ShowCursor");
+    platform::noteCall("ShowCursor");
     cursorCount += show ? 1 : -1;
     backend::setCursorVisible(cursorCount >= 0);
     return cursorCount;
 }
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    backend::noteCall("MessageBoxA");
+    platform::noteCall("MessageBoxA");
     return backend::messageBox(owner, text ? text : "", caption ? caption : "Error", type);
 }
 
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
-    backend::noteCall("QueryPerformanceFrequency");
+    platform::noteCall("QueryPerformanceFrequency");
     frequency->QuadPart = backend::counterFrequency();
     return frequency->QuadPart != 0 ? TRUE : FALSE;
 }
 
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
-    backend::noteCall("QueryPerformanceCounter");
+    platform::noteCall("QueryPerformanceCounter");
     count->QuadPart = backend::counter();
     return TRUE;
 }
 
 DWORD WINAPI timeGetTime(void) {
-    backend::noteCall("timeGetTime");
+    platform::noteCall("timeGetTime");
     return backend::milliseconds();
 }

@@ -1,4 +1,5 @@
 // Window classes and windows as records; the backend holds the native window behind each.
+#include "platform/core/call_trace.h"
 #include "platform/core/records.h"
 
 #include <algorithm>
@@ -93,27 +94,27 @@ HWND adoptWindow(std::unique_ptr<HWND__> window) {
 } // namespace platform
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
-    backend::noteCall("GetModuleHandleA");
+    platform::noteCall("GetModuleHandleA");
     return moduleName == nullptr ? reinterpret_cast<HMODULE>(&moduleObject) : nullptr;
 }
 
 HICON WINAPI LoadIconA(HINSTANCE, LPCSTR iconName) {
-    backend::noteCall("LoadIconA");
+    platform::noteCall("LoadIconA");
     return systemObject<HICON>(0x10000 | reinterpret_cast<uintptr_t>(iconName));
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR cursorName) {
-    backend::noteCall("LoadCursorA");
+    platform::noteCall("LoadCursorA");
     return systemObject<HCURSOR>(0x20000 | reinterpret_cast<uintptr_t>(cursorName));
 }
 
 HGDIOBJ WINAPI GetStockObject(int object) {
-    backend::noteCall("GetStockObject");
+    platform::noteCall("GetStockObject");
     return systemObject<HGDIOBJ>(0x30000 | static_cast<uintptr_t>(object));
 }
 
 WORD WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
-    backend::noteCall("RegisterClassExA");
+    platform::noteCall("RegisterClassExA");
     if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA) ||
         windowClass->lpszClassName == nullptr || windowClass->lpszClassName[0] == '\0' ||
         windowClass->lpfnWndProc == nullptr)
@@ -128,7 +129,7 @@ WORD WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
-    backend::noteCall("UnregisterClassA");
+    platform::noteCall("UnregisterClassA");
     if (className == nullptr)
         return FALSE;
     const std::string key = classKey(className);
@@ -139,7 +140,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
 }
 
 BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle) {
-    backend::noteCall("AdjustWindowRectEx");
+    platform::noteCall("AdjustWindowRectEx");
     if (rect == nullptr)
         return FALSE;
     const RECT frame = frameInsets(style, exStyle);
@@ -152,7 +153,7 @@ BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle) {
 
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND, HMENU, HINSTANCE, void*) {
-    backend::noteCall("CreateWindowExA");
+    platform::noteCall("CreateWindowExA");
     if (className == nullptr || classes().count(classKey(className)) == 0)
         return nullptr;
     auto window = std::make_unique<HWND__>();
@@ -182,7 +183,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
-    backend::noteCall("DestroyWindow");
+    platform::noteCall("DestroyWindow");
     if (!platform::isWindow(window))
         return FALSE;
     if (WNDPROC procedure = platform::windowProcedure(window))
@@ -197,7 +198,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
 }
 
 BOOL WINAPI ShowWindow(HWND window, int command) {
-    backend::noteCall("ShowWindow");
+    platform::noteCall("ShowWindow");
     if (!platform::isWindow(window))
         return FALSE;
     const bool wasVisible = window->visible;
@@ -207,7 +208,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 }
 
 BOOL WINAPI SetForegroundWindow(HWND window) {
-    backend::noteCall("SetForegroundWindow");
+    platform::noteCall("SetForegroundWindow");
     if (!platform::isWindow(window))
         return FALSE;
     focus = window;
@@ -215,7 +216,7 @@ BOOL WINAPI SetForegroundWindow(HWND window) {
 }
 
 HWND WINAPI SetFocus(HWND window) {
-    backend::noteCall("SetFocus");
+    platform::noteCall("SetFocus");
     HWND previous = focus;
     if (window != nullptr && !platform::isWindow(window))
         return nullptr;
@@ -224,7 +225,7 @@ HWND WINAPI SetFocus(HWND window) {
 }
 
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
-    backend::noteCall("SetWindowTextA");
+    platform::noteCall("SetWindowTextA");
     if (!platform::isWindow(window))
         return FALSE;
     window->title = text ? text : "";
@@ -252,7 +253,7 @@ void resetRecords() {
 } // namespace platform
 
 LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
-    backend::noteCall("SetWindowLongPtrA");
+    platform::noteCall("SetWindowLongPtrA");
     if (index != GWLP_WNDPROC || value == 0)
         return 0;
     const WNDPROC previous = platform::windowProcedure(window);

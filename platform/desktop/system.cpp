@@ -31,6 +31,4 @@ uint32_t milliseconds() {
     return static_cast<uint32_t>(SDL_GetTicks64());
 }
 
-void noteCall(const char*) {}
-
 } // namespace backend

@@ -1,6 +1,7 @@
 // The headless machine: a virtual clock, scripted input, recorded message boxes, a display whose
 // mode is only a value, and injectable failures.
 #include "platform/headless/machine.h"
+#include "platform/core/call_trace.h"
 #include "platform/core/records.h"
 
 #include <cstdio>
@@ -38,7 +39,6 @@ struct Machine {
     DisplayMode mode = desktop;
     bool cursorShown = true;
     std::set<Failure> failures;
-    bool recording = false;
     std::vector<std::string> trace;
     std::function<void(HWND)> swapHandler;
     uint64_t swaps = 0;
@@ -153,8 +153,12 @@ bool failing(Failure failure) {
 }
 
 void recordCalls(bool on) {
-    machine.recording = on;
     machine.trace.clear();
+    platform::callRecorder = nullptr;
+    if (on)
+        platform::callRecorder = [](const char* operation) {
+            machine.trace.emplace_back(operation);
+        };
 }
 
 const std::vector<std::string>& calls() {
@@ -193,6 +197,7 @@ void reset() {
     platform::resetContexts();
     platform::resetRecords();
     resetAudio();
+    platform::callRecorder = nullptr;
     machine = Machine{};
 }
 
@@ -285,11 +290,6 @@ uint32_t milliseconds() {
     if (machine.heldMilliseconds)
         return *machine.heldMilliseconds;
     return static_cast<uint32_t>(machine.clock / 1'000'000);
-}
-
-void noteCall(const char* operation) {
-    if (machine.recording)
-        machine.trace.emplace_back(operation);
 }
 
 } // namespace backend

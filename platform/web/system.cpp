@@ -29,6 +29,4 @@ uint32_t milliseconds() {
     return static_cast<uint32_t>(static_cast<uint64_t>(pageClock()));
 }
 
-void noteCall(const char*) {}
-
 } // namespace backend

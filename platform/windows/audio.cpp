@@ -116,7 +116,4 @@ void playAudio(AudioSource next) {
     }
 }
 
-// No trace of the platform's calls is kept on Windows.
-void noteCall(const char*) {}
-
 } // namespace backend
