@@ -10,19 +10,7 @@ bin="$root/build/bench"
 # Audio probe and frame-rate rounds, and the memory's; the slower pairs below take fewer.
 rounds=5
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-missing=()
-for package in hyperfine gnuplot-nox time jq xvfb xauth xdotool ffmpeg; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-        --no-install-recommends "${missing[@]}" >/dev/null
-fi
+scripts/install-deps.sh hyperfine gnuplot-nox time jq xvfb xauth xdotool ffmpeg
 scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j 2 --target bench_show bench_reference bench_audio_probe \

@@ -1,26 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Pelvaro needs to build, run and test; quiet when none is missing.
-# Given package names, installs those instead, for a script that needs more.
+# Installs the Debian 12 packages Pelvaro needs; quiet when none is missing.
+#   install-deps.sh          all of them: to build, run and test everything
+#   install-deps.sh --show   only what building the show, its data and the capture asks for
+#   install-deps.sh NAME...  those packages, for a script that needs more
 set -euo pipefail
 
-packages=(
-    build-essential cmake pkg-config clang libclang-rt-dev
+# The default build (its configure asks for the tests' libraries too), the show's data made with
+# its fonts on Mesa, and the show itself on X11 or Wayland.
+show=(
+    build-essential cmake pkg-config
     libpng-dev libsdl2-dev libasound2-dev libgtk-3-dev libmpg123-dev libsamplerate0-dev
     libmp3lame-dev libebur128-dev libcairo2-dev libpango1.0-dev
     libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
     libxrandr-dev libx11-dev libxfixes-dev
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-    libcairo2-dev libpango1.0-dev ffmpeg
     libgtest-dev googletest
+    fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libdecor-0-plugin-1-cairo
+)
+# What the tests run beside it: the sanitizer and fuzzing builds, X servers and Wayland sessions,
+# the Windows build and Wine, the page's build and a browser.
+tests=(
+    clang libclang-rt-dev ffmpeg
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xdotool
-    x11-xkb-utils xkb-data fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
-    weston xwayland mutter dbus openbox libdecor-0-plugin-1-cairo
+    x11-xkb-utils xkb-data weston xwayland mutter dbus openbox
     valgrind util-linux appstream
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev dpkg-dev wine wine64
     emscripten chromium pango1.0-tools
 )
-[ $# -gt 0 ] && packages=("$@")
+case "${1:-}" in
+"") packages=("${show[@]}" "${tests[@]}") ;;
+--show) packages=("${show[@]}") ;;
+*) packages=("$@") ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -33,4 +45,5 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends "${missing[@]}" >/dev/null

@@ -5,7 +5,7 @@
 set -euo pipefail
 here="$PWD"
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --show
 cmake --preset default >/dev/null
 targets=(pelvaro pelvaro_show_pictures pelvaro_show_soundtrack)
 headless=false
