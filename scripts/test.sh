@@ -6,8 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-# The Windows build first: its program is tested under Wine beside the Linux one.
+# The Windows build first: its program is tested under Wine beside the Linux one, with a probe
+# that crashes it.
 scripts/build-windows.sh
+cmake --build --preset windows --target crash-probe
 cmake --preset default -DPELVARO_WINDOWS_PROGRAM="$PWD/build-windows/show/pelvaro.exe" >/dev/null
 scripts/build.sh
 ctest --preset default -j "$(nproc)"
