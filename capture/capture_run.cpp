@@ -2,8 +2,8 @@
 
 #include "capture/encoder_thread.h"
 #include "capture/frame_image.h"
+#include "capture/gl_routing.h"
 #include "capture/progress.h"
-#include "capture/repeated_frames.h"
 #include "capture/storyboard.h"
 #include "driver/show_driver.h"
 #include "platform/headless/control.h"

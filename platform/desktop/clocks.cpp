@@ -1,4 +1,4 @@
-// The clocks, and the call trace that this backend does not keep.
+// The clocks: SDL's, and the millisecond clock a tool may hold (control.h).
 #include "platform/core/backend.h"
 #include "platform/desktop/control.h"
 

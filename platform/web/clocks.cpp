@@ -1,5 +1,5 @@
 // The clocks, read from the page's clock in milliseconds so that a test can stand another in its
-// place, and the call trace that this backend does not keep.
+// place.
 #include "platform/core/backend.h"
 
 #include <emscripten.h>

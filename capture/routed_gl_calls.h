@@ -1,8 +1,8 @@
 // The show's OpenGL calls that the capture routes through itself, each named here once. The
 // build wraps every name at link time (capture/CMakeLists.txt reads them from this file), and
-// repeated_frames.cpp declares each real call and defines its wrapper from its line:
+// gl_routing.cpp declares each real call and defines its wrapper from its line:
 // - KEPT: kept back until the frame's end, each argument in 32 bits. They draw, or change only
-//   what repeated_frames.cpp's fingerprint holds.
+//   what gl_routing.cpp's fingerprint holds.
 // - PASSED: run at once, after what was kept; a frame with one of them is always drawn.
 // - FRAME_END: the platform layer's call that ends each frame at its swap.
 // One call to a line, as name, (parameters), (arguments).

@@ -1,6 +1,6 @@
-#include "capture/repeated_frames.h"
+#include "capture/gl_routing.h"
 
-#include "capture/routed_gl.h"
+#include "capture/routed_gl_calls.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
