@@ -11,7 +11,7 @@ scripts/install-deps.sh
 scripts/build-windows.sh
 cmake --build --preset windows --target crash-probe
 cmake --preset default -DPELVARO_WINDOWS_PROGRAM="$PWD/build-windows/show/pelvaro.exe" >/dev/null
-scripts/build.sh
+cmake --build --preset default -j "$(nproc)"
 ctest --preset default -j "$(nproc)"
 # The page, with the show's data the default build made, its trace compared with the Linux one's.
 scripts/build-web.sh

@@ -5,7 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target pelvaro_show_pictures pelvaro_show_soundtrack
+CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" cmake --workflow --preset show-data >/dev/null
 scripts/build-web.sh
 exec node scripts/serve-web.js build-web/page --port "${1:-8080}"

@@ -4,8 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target pelvaro_show_pictures pelvaro_show_soundtrack
+CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" cmake --workflow --preset show-data >/dev/null
 scripts/build-windows.sh
 cpack --config build-windows/CPackConfig.cmake -B build-windows/release >/dev/null
 ls build-windows/release/*.zip
