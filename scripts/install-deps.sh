@@ -5,8 +5,8 @@
 #   install-deps.sh NAME...  those packages, for a script that needs more
 set -euo pipefail
 
-# The default build (its configure asks for the tests' libraries too), the show's data made with
-# its fonts on Mesa, and the show itself on X11 or Wayland.
+# The default build (its configure asks for the tests' libraries and appstreamcli too), the show's
+# data made with its fonts on Mesa, and the show itself on X11 or Wayland.
 show=(
     build-essential cmake pkg-config
     libpng-dev libsdl2-dev libasound2-dev libgtk-3-dev libmpg123-dev libsamplerate0-dev
@@ -14,7 +14,7 @@ show=(
     libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
     libxrandr-dev libx11-dev libxfixes-dev
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-    libgtest-dev googletest
+    libgtest-dev googletest appstream
     fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libdecor-0-plugin-1-cairo
 )
 # What the tests run beside it: the sanitizer and fuzzing builds, X servers and Wayland sessions,
@@ -23,7 +23,7 @@ tests=(
     clang libclang-rt-dev ffmpeg
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xdotool
     x11-xkb-utils xkb-data weston xwayland mutter dbus openbox
-    valgrind util-linux appstream
+    valgrind util-linux
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev dpkg-dev wine wine64
     emscripten chromium pango1.0-tools
