@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <iostream>
 #include <map>
 #include <optional>
 
@@ -213,14 +214,17 @@ TEST_F(PelvaroOnWeston, WindowedIsADecoratedWindowOfTheChosenSizeClosedByItsClos
     // A nested weston now and then stops following the pointer that the tests warp on the X
     // server it runs in, its cursor left elsewhere, so that a click goes nowhere. Where the
     // click did not end the program, the program and the session are started afresh; a program
-    // that ignores its close button ignores it in every session.
-    constexpr int sessions = 4;
-    for (int attempt = 1; attempt <= sessions; ++attempt) {
+    // that ignores its close button ignores it in every session. No session is begun after a
+    // minute, so that the test ends with its findings well before it would be stopped.
+    const auto lastStart = std::chrono::steady_clock::now() + 60s;
+    for (int attempt = 1;; ++attempt) {
         SCOPED_TRACE("session " + std::to_string(attempt));
         if (attempt > 1) {
             pelvaro.reset();
             session.reset();
             startSession(1);
+            if (IsSkipped())
+                return;
         }
         startProgram();
         ASSERT_TRUE(waitForDialog("weston-dialog-for-windowed")) << "no setup dialog on the output";
@@ -235,8 +239,8 @@ TEST_F(PelvaroOnWeston, WindowedIsADecoratedWindowOfTheChosenSizeClosedByItsClos
             },
             "weston-windowed");
         ASSERT_TRUE(picture) << "no picture on the output";
-        EXPECT_EQ(picture->width, 640);
-        EXPECT_EQ(picture->height, 480);
+        ASSERT_EQ(picture->width, 640) << "see " << screenshotFile("weston-windowed");
+        ASSERT_EQ(picture->height, 480) << "see " << screenshotFile("weston-windowed");
         EXPECT_EQ(shareIn(screen, WestonSession::width, *picture, showsAPicture), 1.0);
         // The decorations' title bar right above the picture: one colour but for the title.
         constexpr int titleBarHeight = 24;
@@ -245,7 +249,7 @@ TEST_F(PelvaroOnWeston, WindowedIsADecoratedWindowOfTheChosenSizeClosedByItsClos
                             titleBarHeight};
         const Rgb barColour =
             screen[static_cast<size_t>(titleBar.y + 1) * WestonSession::width + titleBar.x + 2];
-        EXPECT_GT(shareIn(screen, WestonSession::width, titleBar,
+        ASSERT_GT(shareIn(screen, WestonSession::width, titleBar,
                           [&](Rgb pixel) { return pixel == barColour; }),
                   0.7)
             << "see " << screenshotFile("weston-windowed");
@@ -254,8 +258,13 @@ TEST_F(PelvaroOnWeston, WindowedIsADecoratedWindowOfTheChosenSizeClosedByItsClos
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (!pelvaro->ended() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(50ms);
-        if (pelvaro->ended() || attempt == sessions)
+        if (pelvaro->ended() || std::chrono::steady_clock::now() > lastStart)
             break;
+        const std::string missed = "weston-windowed-click-missed-" + std::to_string(attempt);
+        savePng(screenshotFile(missed), session->screen(), WestonSession::width,
+                WestonSession::height);
+        std::cerr << "session " << attempt << ": the click went nowhere, see "
+                  << screenshotFile(missed) << "\n";
     }
     expectEndsWith(0);
 }
@@ -271,11 +280,6 @@ TEST_F(PelvaroOnWeston, ToolkitsForcedOntoX11ShowTheDialogThroughXWayland) {
     EXPECT_EQ(pelvaro->errorLines(), std::vector<std::string>{});
 }
 
-class PelvaroOnScaledWeston : public PelvaroOnWeston {
-protected:
-    void SetUp() override { startSession(2); }
-};
-
 // The setup dialog twice the size, found by its face, as the output shows it.
 std::optional<Area> scaledDialog(const std::vector<Rgb>& screen) {
     const std::optional<Area> face =
@@ -283,12 +287,28 @@ std::optional<Area> scaledDialog(const std::vector<Rgb>& screen) {
     return face && face->width > 700 ? face : std::nullopt;
 }
 
+class PelvaroOnScaledWeston : public PelvaroOnWeston {
+protected:
+    void SetUp() override { startSession(2); }
+
+    // The logo is drawn doubled, so the dialog is found by its face, once two looks agree on it:
+    // a window that is still being laid out or drawn shows parts of it.
+    std::vector<Rgb> waitForDialogFace(const std::string& screenshot) {
+        std::optional<Area> before;
+        return waitForScreen(
+            [&](const std::vector<Rgb>& now) {
+                const std::optional<Area> face = scaledDialog(now);
+                const bool settled = face && face == before;
+                before = face;
+                return settled;
+            },
+            screenshot);
+    }
+};
+
 TEST_F(PelvaroOnScaledWeston, DialogIsTwiceTheSizeAndSharp) {
     startProgram();
-    // The logo is drawn doubled, so the dialog is found by its face.
-    const std::vector<Rgb> screen =
-        waitForScreen([](const std::vector<Rgb>& now) { return scaledDialog(now).has_value(); },
-                      "weston-scale-2-dialog");
+    const std::vector<Rgb> screen = waitForDialogFace("weston-scale-2-dialog");
     const std::optional<Area> face = scaledDialog(screen);
     ASSERT_TRUE(face) << "no setup dialog on the output";
     // 261 dialog units are 392 pixels of the font at scale 1.
@@ -308,8 +328,7 @@ class PelvaroOnScaledWestonShown : public PelvaroOnScaledWeston,
 TEST_P(PelvaroOnScaledWestonShown, AtTheChosenSizeInTheDesktopsUnits) {
     const bool fullscreen = GetParam();
     startProgram();
-    waitForScreen([](const std::vector<Rgb>& now) { return scaledDialog(now).has_value(); },
-                  "weston-scale-2-dialog-before-the-show");
+    waitForDialogFace("weston-scale-2-dialog-before-the-show");
     if (fullscreen)
         session->type({"Return"});
     else

@@ -76,9 +76,12 @@ std::unique_ptr<WestonSession> WestonSession::startOnce(int scale, std::string& 
         return nullptr;
     }
     session->socket = "pelvaro-" + session->runtime.filename().string();
-    // A plain desktop of a colour no picture of the show's has, and no panel.
+    // A plain desktop of a colour no picture of the show's has, and no panel. No fades: while
+    // the desktop fades in, a white of a window's reads as the grey of another part of it.
     std::ofstream(session->runtime / "weston.ini") << "[shell]\npanel-position=none\n"
-                                                      "background-color=0xff30508c\n";
+                                                      "background-color=0xff30508c\n"
+                                                      "startup-animation=none\n"
+                                                      "close-animation=none\n";
     session->weston = std::make_unique<Child>(
         std::vector<std::string>{
             "weston", "--backend=x11-backend.so", "--width=" + std::to_string(width / scale),

@@ -12,6 +12,7 @@ using XWindow = unsigned long;
 
 struct Area {
     int x, y, width, height;
+    bool operator==(const Area&) const = default;
 };
 
 struct Rgb {
