@@ -2,7 +2,7 @@
 // without drawing, then that frame drawn, against the same frame drawn alone. At 640x480 on the
 // headless machine with the show's own pictures, in the current folder. Prints the medians of
 // both in milliseconds, and their ratio.
-#include "driver/show_driver.h"
+#include "frame_stepping/show_driver.h"
 #include "platform/opengl.h"
 #include "show/frame_replay.h"
 

@@ -5,7 +5,7 @@
 #include "capture/gl_routing.h"
 #include "capture/progress.h"
 #include "capture/storyboard.h"
-#include "driver/show_driver.h"
+#include "frame_stepping/show_driver.h"
 #include "platform/headless/control.h"
 #include "show/frame_replay.h"
 #include "show/schedule.h"

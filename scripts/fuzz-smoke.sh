@@ -34,7 +34,7 @@ fuzz() {
 
 seed "$build/read_png_corpus" "$build/tests/pictures/pictures_fixture_writer"
 cp tests/pictures/pngsuite/png/*.png "$build/read_png_corpus"/
-seed "$build/sound_stream_corpus" "$build/tests/sound/sound_seed_writer"
+seed "$build/sound_stream_corpus" "$build/tests/platform/sound/sound_seed_writer"
 
 fuzz "$build/tests/pictures/read_png_fuzzer" "$build/read_png_corpus"
-fuzz "$build/tests/sound/sound_stream_fuzzer" "$build/sound_stream_corpus"
+fuzz "$build/tests/platform/sound/sound_stream_fuzzer" "$build/sound_stream_corpus"

@@ -1,8 +1,8 @@
 // The capture program run as a user runs it, on pictures of one grey each (slot n is n * 7), read
 // back through libpng, ffprobe and ffmpeg.
 #include "show/schedule.h"
-#include "tests/show/show_media.h"
-#include "tests/sound/mp3_files.h"
+#include "tests/support/mp3_files.h"
+#include "tests/support/show_media.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

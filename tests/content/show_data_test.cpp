@@ -2,7 +2,7 @@
 #include "content/music/loudness.h"
 #include "pictures/read_png.h"
 #include "show/schedule.h"
-#include "tests/sound/mp3_files.h"
+#include "tests/support/mp3_files.h"
 
 #include <gtest/gtest.h>
 

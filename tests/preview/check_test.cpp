@@ -1,6 +1,6 @@
 // pelvaro-preview --check run as a maker runs it: on the generated show, and on a copy of it in
 // which single files are replaced by the faults a maker's own files may have.
-#include "tests/sound/mp3_files.h"
+#include "tests/support/mp3_files.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,7 +1,7 @@
 #include "tests/preview/click_track.h"
 
 #include "show/schedule.h"
-#include "tests/sound/mp3_files.h"
+#include "tests/support/mp3_files.h"
 
 #include <algorithm>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "preview/preview_window.h"
 #include "tests/platform/desktop/processes.h"
 #include "tests/preview/click_track.h"
-#include "tests/show/show_media.h"
+#include "tests/support/show_media.h"
 
 #include <GL/gl.h>
 #include <SDL.h>

@@ -2,12 +2,12 @@
 // both the frames and the sound output: with a click on each of six of the schedule's
 // thresholds, after seeks (and a pause) the click sounds within one frame of the picture's
 // change.
-#include "driver/show_driver.h"
+#include "frame_stepping/show_driver.h"
 #include "platform/headless/control.h"
 #include "preview/preview_window.h"
 #include "show/frame_clock.h"
 #include "tests/preview/click_track.h"
-#include "tests/show/show_media.h"
+#include "tests/support/show_media.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "preview/playhead.h"
 #include "show/schedule.h"
 #include "tests/platform/desktop/sessions.h"
-#include "tests/show/show_media.h"
-#include "tests/sound/mp3_files.h"
+#include "tests/support/mp3_files.h"
+#include "tests/support/show_media.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -4,8 +4,8 @@
 #include "tests/platform/desktop/keyboard.h"
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
-#include "tests/show/show_media.h"
-#include "tests/sound/mp3_files.h"
+#include "tests/support/mp3_files.h"
+#include "tests/support/show_media.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -2,7 +2,7 @@
 #include "platform/headless/control.h"
 #include "show/show_clock.h"
 #include "show/show_start.h"
-#include "tests/show/show_media.h"
+#include "tests/support/show_media.h"
 #include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>

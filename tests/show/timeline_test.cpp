@@ -1,6 +1,6 @@
 // The timeline frame by frame, with the virtual clock set to the exact millisecond: 35 pictures
 // of distinct greys (slot n is grey 7n), so the colour on screen names the slot drawn.
-#include "driver/output_tap.h"
+#include "frame_stepping/output_tap.h"
 #include "host/demo_system.h"
 #include "platform/headless/control.h"
 #include "show/schedule.h"
@@ -8,8 +8,8 @@
 #include "show/show_start.h"
 #include "show/slide_in.h"
 #include "show/timeline.h"
-#include "tests/show/show_media.h"
 #include "tests/show/show_view.h"
+#include "tests/support/show_media.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // code says whether it came, so that a sanitizer's report, which changes the exit code, fails.
 // No audio thread may be left running once the process exits.
 #include "sound/soundtrack.h"
-#include "tests/sound/mp3_files.h"
+#include "tests/support/mp3_files.h"
 
 #include "platform/core/audio_backend.h"
 #include "platform/win32.h"

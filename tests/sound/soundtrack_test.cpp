@@ -1,7 +1,7 @@
 // startSoundtrack on the headless machine: the boxes the user sees and the calls made to the
 // sound library, for each state of the machine and of soundtrack.mp3.
 #include "sound/soundtrack.h"
-#include "tests/sound/mp3_files.h"
+#include "tests/support/mp3_files.h"
 
 #include "platform/headless/control.h"
 #include "platform/win32.h"

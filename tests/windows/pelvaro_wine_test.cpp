@@ -5,11 +5,11 @@
 #include "tests/platform/desktop/keyboard.h"
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
+#include "tests/program/show_on_screen.h"
+#include "tests/program/show_run.h"
 #include "tests/resources/logo_pixels.h"
-#include "tests/show/show_media.h"
-#include "tests/show/show_on_screen.h"
-#include "tests/show/show_run.h"
-#include "tests/sound/mp3_files.h"
+#include "tests/support/mp3_files.h"
+#include "tests/support/show_media.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -233,10 +233,13 @@ TEST_F(PelvaroOnWine, SetupDialogShowsTheLogoTheOptionsAndTheButtons) {
     auto grey = [](Rgb p) { return p.red > 200 && p.red == p.green && p.red == p.blue; };
     auto dark = [](Rgb p) { return p.red < 100 && p.green < 100 && p.blue < 100; };
     EXPECT_TRUE(eventually([&] { return showsLogo(x, area); }));
-    // The options and the buttons below the logo carry words on the dialog's face.
+    // The options and the buttons below the logo carry words on the dialog's face, once Wine has
+    // painted every control: it paints them one by one, after the logo.
     const Area lower{area.x, area.y + area.height * 3 / 4, area.width, area.height / 4};
-    EXPECT_GT(x.shareOf(lower, grey), 0.5);
-    EXPECT_GT(x.shareOf(lower, dark), 0.02);
+    EXPECT_TRUE(eventually([&] {
+        return x.shareOf(lower, grey) > 0.5 && x.shareOf(lower, dark) > 0.02;
+    })) << "face "
+        << x.shareOf(lower, grey) << ", words " << x.shareOf(lower, dark);
     EXPECT_TRUE(saveScreenshot(x, area, SCREENSHOT_DIR "/wine_setup_dialog.png"));
 
     // Escape leaves the dialog open: the mnemonic after it still finds it and aborts.

@@ -1,8 +1,8 @@
 // Our sound library on the headless machine: what reaches the output, at what pace, and the
 // error each failing call reports. Every MP3 is made here with libmp3lame and checked against
 // libmpg123's own decode of it.
-#include "tests/sound/mp3_files.h"
-#include "tests/sound/tone_analysis.h"
+#include "tests/support/mp3_files.h"
+#include "tests/support/tone_analysis.h"
 
 #include "platform/headless/control.h"
 #include "platform/sound_library.h"

@@ -7,10 +7,10 @@
 #include "tests/platform/desktop/dummy_xorg.h"
 #include "tests/platform/desktop/keyboard.h"
 #include "tests/platform/desktop/sessions.h"
-#include "tests/show/closing_signals.h"
-#include "tests/show/show_media.h"
-#include "tests/show/show_on_screen.h"
-#include "tests/sound/mp3_files.h"
+#include "tests/program/closing_signals.h"
+#include "tests/program/show_on_screen.h"
+#include "tests/support/mp3_files.h"
+#include "tests/support/show_media.h"
 
 #include <sys/wait.h>
 
@@ -145,8 +145,7 @@ TEST_P(PelvaroClosedBySignals, WithinASecondWithTheModeBack) {
     EXPECT_EQ(screenSize(display()), "1024x768");
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, PelvaroClosedBySignals,
-                         ::testing::ValuesIn(closings),
+INSTANTIATE_TEST_SUITE_P(Desktop, PelvaroClosedBySignals, ::testing::ValuesIn(closings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Under a window manager: how the show ends, and which manager.

@@ -3,11 +3,11 @@
 // The setup dialog and the boxes are GTK's on Wayland, the show SDL's; fullscreen fills the
 // output's height with the picture's shape kept, and the desktop keeps its own mode.
 #include "tests/platform/desktop/sessions.h"
+#include "tests/program/closing_signals.h"
+#include "tests/program/show_on_screen.h"
 #include "tests/resources/logo_pixels.h"
-#include "tests/show/closing_signals.h"
-#include "tests/show/show_media.h"
-#include "tests/show/show_on_screen.h"
-#include "tests/sound/mp3_files.h"
+#include "tests/support/mp3_files.h"
+#include "tests/support/show_media.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "tests/sound/mp3_files.h"
+#include "tests/support/mp3_files.h"
 
 #include "content/music/mp3_writer.h"
 

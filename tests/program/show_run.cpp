@@ -1,13 +1,13 @@
-#include "tests/show/show_run.h"
+#include "tests/program/show_run.h"
 
-#include "driver/output_tap.h"
+#include "frame_stepping/output_tap.h"
 #include "host/demo_system.h"
 #include "platform/headless/control.h"
 #include "resources/resource.h"
 #include "show/schedule.h"
 #include "show/show_start.h"
-#include "tests/show/show_media.h"
 #include "tests/show/show_view.h"
+#include "tests/support/show_media.h"
 
 #include <unistd.h>
 

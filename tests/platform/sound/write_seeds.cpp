@@ -1,6 +1,6 @@
 // Writes a few small MP3 files into a folder, as seeds for the sound stream's fuzzer: each
 // layout the decoder meets, mono and stereo, at three rates, one behind an ID3v2 tag.
-#include "tests/sound/mp3_files.h"
+#include "tests/support/mp3_files.h"
 
 #include <cstdio>
 #include <fstream>

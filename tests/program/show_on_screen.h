@@ -4,7 +4,7 @@
 #include "show/show_start.h"
 #include "tests/platform/desktop/processes.h"
 #include "tests/platform/desktop/x_screen.h"
-#include "tests/show/show_media.h"
+#include "tests/support/show_media.h"
 
 #include <functional>
 #include <regex>

@@ -5,7 +5,7 @@
 #include "platform/opengl.h"
 #include "show/show_start.h"
 #include "tests/pictures/png_fixtures.h"
-#include "tests/show/show_run.h"
+#include "tests/program/show_run.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,7 +1,7 @@
-#include "tests/show/show_media.h"
+#include "tests/support/show_media.h"
 
 #include "show/show_start.h"
-#include "tests/sound/mp3_files.h"
+#include "tests/support/mp3_files.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "driver/output_tap.h"
+#include "frame_stepping/output_tap.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include "show/show_clock.h"
 #include "show/slide_in.h"
 #include "show/timeline.h"
-#include "tests/show/show_run.h"
+#include "tests/program/show_run.h"
 #include "tests/show/show_view.h"
 
 #include <gtest/gtest.h>

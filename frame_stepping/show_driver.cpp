@@ -1,6 +1,6 @@
-#include "driver/show_driver.h"
+#include "frame_stepping/show_driver.h"
 
-#include "driver/output_tap.h"
+#include "frame_stepping/output_tap.h"
 #include "host/demo_system.h"
 #include "platform/headless/control.h"
 #include "show/show_clock.h"

@@ -2,7 +2,7 @@
 // after the window's close request, with the same teardown in the same order.
 #include "platform/core/ending_signals.h"
 #include "platform/headless/control.h"
-#include "tests/show/show_run.h"
+#include "tests/program/show_run.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // that many runs stay cheap; and one small, slow run, which the test command also runs under
 // valgrind.
 #include "platform/headless/control.h"
-#include "tests/show/show_run.h"
+#include "tests/program/show_run.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // swapped frame, the trace and the errors taken as they come.
 #pragma once
 
-#include "driver/show_driver.h"
-#include "tests/sound/mp3_files.h"
+#include "frame_stepping/show_driver.h"
+#include "tests/support/mp3_files.h"
 
 #include <gtest/gtest.h>
 
