@@ -14,13 +14,11 @@ export SOURCE_DATE_EPOCH
 # that Debian 12's dpkg-buildflags does not add yet.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 protection="-fstack-clash-protection -fcf-protection"
-cflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS) $protection"
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $protection"
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DPELVARO_BENCHMARKS=OFF \
-    -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build build-release -j "$(nproc)"
+CFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS) $protection"
+CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $protection"
+LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+export CFLAGS CXXFLAGS LDFLAGS
+CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" cmake --workflow --preset release >/dev/null
 (cd build-release && cpack >/dev/null)
 scripts/windows-zip.sh >/dev/null
 # The Windows zip's step made the show's data, which the page's build copies.
