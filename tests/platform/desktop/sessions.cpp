@@ -21,6 +21,16 @@ fs::path runtimeFolder() {
     return pattern;
 }
 
+// Removes the folder while a compositor's helpers, still going away, remove their own files in it.
+void removeRuntimeFolder(const fs::path& folder) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::error_code error;
+        fs::remove_all(folder, error);
+        if (!error)
+            return;
+    }
+}
+
 bool installed(const std::string& program) {
     return !runProgram({"sh", "-c", "command -v " + program}, nullptr).empty();
 }
@@ -112,7 +122,7 @@ std::unique_ptr<WestonSession> WestonSession::startOnce(int scale, std::string& 
 WestonSession::~WestonSession() {
     weston.reset();
     if (!runtime.empty())
-        fs::remove_all(runtime);
+        removeRuntimeFolder(runtime);
 }
 
 std::vector<std::string> WestonSession::variables() const {
@@ -209,7 +219,7 @@ MutterSession::~MutterSession() {
             mutter->signalGroup(SIGKILL);
     }
     if (!runtime.empty())
-        fs::remove_all(runtime);
+        removeRuntimeFolder(runtime);
 }
 
 std::vector<std::string> MutterSession::variables() const {
