@@ -12,6 +12,7 @@ const { test } = require('node:test');
 const show = require('./show_page');
 
 const [pageDir, dataDir, outputDir, linuxCapture] = process.argv.slice(2);
+fs.mkdirSync(outputDir, { recursive: true });
 
 // Every frame at 60 a second from before the first flip into the slide-in that follows it, the
 // page's clock held at each frame's own time, so that both effects move on by the same steps on

@@ -11,6 +11,7 @@ const { test } = require('node:test');
 const show = require('./show_page');
 
 const [pageDir, dataDir, outputDir, linuxCapture] = process.argv.slice(2);
+fs.mkdirSync(outputDir, { recursive: true });
 
 // Each label once for each run of it.
 const runs = (labels) => labels.filter((label, i) => i === 0 || label !== labels[i - 1]);
