@@ -4,10 +4,10 @@
 # under valgrind, the page in headless chromium), then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then a minute of fuzzing for each libFuzzer target.
 #
-# The builds run side by side, as most of each is one compiler or one configure script waiting
-# on the others' cores; the suites run after them, one after another, so that the tests that
-# time the show share the machine only with each other. Each step's output is kept in
-# build-logs/ and shown when the step ends.
+# The builds run side by side: alone, each leaves a core idle through its configure scripts and
+# links, and on a shared machine more of them running take more of its time. The suites run
+# after them, one after another, so that the tests that time the show share the machine only
+# with each other. Each build's output is kept in build-logs/ and shown when the build ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
