@@ -17,13 +17,13 @@ show=(
     libgtest-dev googletest appstream
     fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libdecor-0-plugin-1-cairo
 )
-# What the tests run beside it: the sanitizer and fuzzing builds, X servers and Wayland sessions,
+# What the tests run beside it: the sanitizer and fuzzing builds and the compilers' cache, X servers and Wayland sessions,
 # the Windows build and Wine, the page's build and a browser.
 tests=(
     clang libclang-rt-dev ffmpeg
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xdotool
     x11-xkb-utils xkb-data weston xwayland mutter dbus openbox
-    valgrind util-linux
+    valgrind util-linux ccache
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev dpkg-dev wine wine64
     emscripten chromium pango1.0-tools

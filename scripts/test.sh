@@ -15,6 +15,14 @@ cores=$(nproc)
 rm -rf build-logs
 mkdir -p build-logs
 
+# What the compilers made is kept between runs in ccache's folder, so a clean clone compiles only
+# what changed since the last run. Paths are taken relative to the clone, so any clone's run finds
+# them; the headers the tests parse once are cached with what they were parsed from.
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR=$PWD
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+ccache --zero-stats >/dev/null
+
 declare -A needs=() command=() running=() ended=()
 
 # A step: its name, the steps it needs (space-separated), and its shell command.
@@ -77,6 +85,7 @@ while start_ready && ((${#running[@]})); do
     ended[$name]=1
     echo "$(date +%T) $name: done"
 done
+ccache --show-stats
 if ((${#needs[@]})); then
     echo "steps never started: ${!needs[*]}" >&2
     exit 1
