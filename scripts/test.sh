@@ -4,9 +4,9 @@
 # under valgrind, the page in headless chromium), the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a minute of fuzzing for each libFuzzer target.
 #
-# Each step starts as soon as the steps it needs have ended, so builds and suites run side by
-# side: the work is mostly the processor's (compiling, and Mesa drawing the tests' frames), and
-# on a shared machine more of it running takes more of the machine's time. Each step's output is
+# Each step starts as soon as the steps it needs have ended, so that builds, fuzzing and suites
+# run side by side: the work is mostly the processor's (compiling, and Mesa drawing the tests'
+# frames), and on a shared machine more of it running takes more of the machine's time. Each step's output is
 # kept in build-logs/ and shown when the step ends; a failed step ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,10 +42,14 @@ step fuzz-build "" "cmake --preset fuzz && cmake --build --preset fuzz -j $cores
 step web-build "show-data" "scripts/build-web.sh &&
     cmake --preset web -DPELVARO_LINUX_CAPTURE='$PWD/build/capture/pelvaro-capture' &&
     scripts/web-test-deps.sh build-web/npm"
-step linux-tests "linux-build windows-build" "ctest --preset default -j $cores"
+# The Windows program's tests, among the default build's, fail under Wine when more runs beside
+# them than the other half of the suite (measured: a window late past the tests' patience, the
+# program killed by Wine on its way out), so that suite runs once every build has ended, and the
+# other two suites after it, side by side.
+step linux-tests "linux-build windows-build web-build sanitizer-build" "ctest --preset default -j $cores"
 # The page's trace is compared with the Linux program's.
-step web-tests "web-build linux-build" "ctest --preset web -j $cores"
-step sanitizer-tests "sanitizer-build" "ctest --preset debug -j $cores"
+step web-tests "linux-tests" "ctest --preset web -j $cores"
+step sanitizer-tests "linux-tests" "ctest --preset debug -j $cores"
 step fuzzing "fuzz-build" "scripts/fuzz-smoke.sh"
 
 stop_running() {
