@@ -6,8 +6,8 @@
 #
 # Each step starts as soon as the steps it needs have ended, so that builds, fuzzing and suites
 # run side by side: the work is mostly the processor's (compiling, and Mesa drawing the tests'
-# frames), and on a shared machine more of it running takes more of the machine's time. Each step's output is
-# kept in build-logs/ and shown when the step ends; a failed step ends the run.
+# frames), and on a shared machine more of it running takes more of the machine's time. Each
+# step's output is kept in build-logs/ and shown when the step ends; a failed step ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -31,7 +31,8 @@ step() {
     command[$1]=$3
 }
 
-step windows-build "" "scripts/build-windows.sh && cmake --build --preset windows --target crash-probe"
+step windows-build "" "scripts/build-windows.sh &&
+    cmake --build --preset windows --target crash-probe"
 # The page is built with the show's data that the Linux build makes first.
 step show-data "" "cmake --preset default \
     -DPELVARO_WINDOWS_PROGRAM='$PWD/build-windows/show/pelvaro.exe' &&
@@ -43,11 +44,12 @@ step web-build "show-data" "scripts/build-web.sh &&
     cmake --preset web -DPELVARO_LINUX_CAPTURE='$PWD/build/capture/pelvaro-capture' &&
     scripts/web-test-deps.sh build-web/npm"
 # The Windows program's tests, among the default build's, fail under Wine when more runs beside
-# them than the other half of the suite (measured: a window late past the tests' patience, the
-# program killed by Wine on its way out), so that suite runs once every build has ended, and the
-# other two suites after it, side by side.
-step linux-tests "linux-build windows-build web-build sanitizer-build" "ctest --preset default -j $cores"
-# The page's trace is compared with the Linux program's.
+# them than the other half of the suite (seen: a window later than the tests' patience, the
+# program ended by SIGKILL on its way out), so that suite runs once every build has ended, and
+# the other two after it, side by side (the page's tests compare its trace with the Linux
+# program's).
+step linux-tests "linux-build windows-build web-build sanitizer-build" \
+    "ctest --preset default -j $cores"
 step web-tests "linux-tests" "ctest --preset web -j $cores"
 step sanitizer-tests "linux-tests" "ctest --preset debug -j $cores"
 step fuzzing "fuzz-build" "scripts/fuzz-smoke.sh"
