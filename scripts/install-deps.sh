@@ -17,8 +17,8 @@ show=(
     libgtest-dev googletest appstream
     fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libdecor-0-plugin-1-cairo
 )
-# What the tests run beside it: the sanitizer and fuzzing builds and the compilers' cache, X servers and Wayland sessions,
-# the Windows build and Wine, the page's build and a browser.
+# What the tests run beside it: the sanitizer and fuzzing builds, the compilers' cache, X servers
+# and Wayland sessions, the Windows build and Wine, the page's build and a browser.
 tests=(
     clang libclang-rt-dev ffmpeg
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xdotool

@@ -31,6 +31,7 @@ step() {
     command[$1]=$3
 }
 
+# The Windows program is tested under Wine beside the Linux one, with a probe that crashes it.
 step windows-build "" "scripts/build-windows.sh &&
     cmake --build --preset windows --target crash-probe"
 # The page is built with the show's data that the Linux build makes first.
