@@ -72,7 +72,8 @@ start_ready() {
         done
         unset "needs[$name]"
         echo "$(date +%T) $name: started"
-        bash -c "${command[$name]}" >"build-logs/$name.log" 2>&1 &
+        bash -c "TIMEFORMAT='$name: %R s, processor %U s user %S s system'
+            time { ${command[$name]}; }" >"build-logs/$name.log" 2>&1 &
         running[$name]=$!
     done
 }
@@ -93,6 +94,8 @@ while start_ready && ((${#running[@]})); do
     echo "$(date +%T) $name: done"
 done
 ccache --show-stats
+# Where the time went: a step's processor time is its own and its programs'.
+grep -h -E '^[a-z-]+: [0-9.]+ s, processor' build-logs/*.log
 if ((${#needs[@]})); then
     echo "steps never started: ${!needs[*]}" >&2
     exit 1
