@@ -44,15 +44,17 @@ step fuzz-build "" "cmake --preset fuzz && cmake --build --preset fuzz -j $cores
 step web-build "show-data" "scripts/build-web.sh &&
     cmake --preset web -DPELVARO_LINUX_CAPTURE='$PWD/build/capture/pelvaro-capture' &&
     scripts/web-test-deps.sh build-web/npm"
-# The Windows program's tests, among the default build's, fail under Wine when more runs beside
-# them than the other half of the suite (seen: a window later than the tests' patience, the
-# program ended by SIGKILL on its way out), so that suite runs once every build has ended, and
-# the other two after it, side by side (the page's tests compare its trace with the Linux
-# program's).
-step linux-tests "linux-build windows-build web-build sanitizer-build" \
-    "ctest --preset default -j $cores"
-step web-tests "linux-tests" "ctest --preset web -j $cores"
-step sanitizer-tests "linux-tests" "ctest --preset debug -j $cores"
+# The Windows program's tests under Wine fail when compilers or the other suites run beside them
+# (seen: a window later than the tests' patience, the program ended by SIGKILL on its way out, as
+# wineserver gives an ending process half a second), so they start once every build has ended,
+# with the rest of the default suite beside them, and the page's and the sanitizer suites after
+# them (the page's tests also compare its trace with the Linux program's). The suites mostly wait
+# on programs and servers, so all three then run side by side.
+builds="linux-build windows-build web-build sanitizer-build"
+step wine-tests "$builds" "ctest --preset default -L wine"
+step linux-tests "$builds" "ctest --preset default -LE wine -j $cores"
+step web-tests "wine-tests" "ctest --preset web -j $cores"
+step sanitizer-tests "wine-tests" "ctest --preset debug -j $cores"
 step fuzzing "fuzz-build" "scripts/fuzz-smoke.sh"
 
 stop_running() {
