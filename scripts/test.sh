@@ -49,13 +49,12 @@ step web-build "show-data" "scripts/build-web.sh &&
 # wineserver gives an ending process half a second), so they start once every build has ended,
 # with the rest of the default suite beside them, and the page's and the sanitizer suites after
 # them (the page's tests also compare its trace with the Linux program's). The suites mostly wait
-# on programs and servers, so all three then run side by side, and the sanitizer suite, the
-# longest, runs twice as many tests at once as there are cores.
+# on programs and servers, so all three then run side by side.
 builds="linux-build windows-build web-build sanitizer-build"
 step wine-tests "$builds" "ctest --preset default -L wine"
 step linux-tests "$builds" "ctest --preset default -LE wine -j $cores"
 step web-tests "wine-tests" "ctest --preset web -j $cores"
-step sanitizer-tests "wine-tests" "ctest --preset debug -j $((2 * cores))"
+step sanitizer-tests "wine-tests" "ctest --preset debug -j $cores"
 step fuzzing "fuzz-build" "scripts/fuzz-smoke.sh"
 
 stop_running() {
