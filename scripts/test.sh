@@ -45,11 +45,10 @@ step web-build "show-data" "scripts/build-web.sh &&
     cmake --preset web -DPELVARO_LINUX_CAPTURE='$PWD/build/capture/pelvaro-capture' &&
     scripts/web-test-deps.sh build-web/npm"
 # The Windows program's tests under Wine fail when compilers or the other suites run beside them
-# (seen: a window later than the tests' patience, the program ended by SIGKILL on its way out, as
-# wineserver gives an ending process half a second), so they start once every build has ended,
-# with the rest of the default suite beside them, and the page's and the sanitizer suites after
-# them (the page's tests also compare its trace with the Linux program's). The suites mostly wait
-# on programs and servers, so all three then run side by side.
+# (seen: a window later than the tests' patience; the program ended by SIGKILL on its way out, as
+# wineserver kills a process still exiting after half a second), so they start once every build
+# has ended, with the rest of the default suite beside them. The page's suite (whose tests also
+# compare its trace with the Linux program's) and the sanitizer suite start once they have ended.
 builds="linux-build windows-build web-build sanitizer-build"
 step wine-tests "$builds" "ctest --preset default -L wine"
 step linux-tests "$builds" "ctest --preset default -LE wine -j $cores"
