@@ -49,7 +49,13 @@ async function launch({ flags = [] } = {}) {
         await Promise.race([browser.close(), limit.promise]).catch(() => child.kill('SIGKILL'));
         limit.cancel();
         await exited;
-        fs.rmSync(profile, { recursive: true, force: true });
+        // Helpers chromium started may outlive it, still writing into the profile.
+        try {
+            process.kill(-child.pid, 'SIGKILL');
+        } catch {
+            // The group had already gone.
+        }
+        fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     }
     return { browser, close };
 }

@@ -30,13 +30,20 @@ async function openShow({ pageDir, dataDir, viewport = { width: 1024, height: 76
         return {
             ...opened,
             close: async () => {
-                await session.close();
-                await server.close();
+                // The server too, or its socket keeps node running after the last test.
+                try {
+                    await session.close();
+                } finally {
+                    await server.close();
+                }
             },
         };
     } catch (error) {
-        if (session) await session.close();
-        await server.close();
+        try {
+            if (session) await session.close();
+        } finally {
+            await server.close();
+        }
         throw error;
     }
 }

@@ -79,6 +79,13 @@ test('the whole show in the page, beside the Linux program', { timeout: 400000 }
                 frameTimes.push(performance.now());
                 return next();
             };
+            // The show takes its time zero just after the soundtrack starts, while its first
+            // frame may come late on a busy machine.
+            const play = Pelvaro.audio.play.bind(Pelvaro.audio);
+            Pelvaro.audio.play = () => {
+                play();
+                window.showStartedAt = performance.now();
+            };
         });
         await page.click('.dialog button.default');
         await waitForConsole(/^scene1$/, 60000);
@@ -95,10 +102,12 @@ test('the whole show in the page, beside the Linux program', { timeout: 400000 }
         assert.deepEqual(await barColumns(page, screen), { left: true, picture: false, right: true });
 
         await show.waitForStatus(page, 'The show has ended.', 300000);
-        const frames = await page.evaluate(() => frameTimes);
-        const seconds = (frames[frames.length - 1] - frames[0]) / 1000;
+        const { frames, startedAt } =
+            await page.evaluate(() => ({ frames: frameTimes, startedAt: showStartedAt }));
+        const seconds = (frames[frames.length - 1] - startedAt) / 1000;
         console.log(`${frames.length} frames in ${seconds.toFixed(1)} s: ` +
-                    `${(frames.length / seconds).toFixed(1)} frames a second`);
+                    `${(frames.length / seconds).toFixed(1)} frames a second; ` +
+                    `the first ${((frames[0] - startedAt) / 1000).toFixed(2)} s after time zero`);
         assert.ok(seconds > 131.5, `the show ran ${seconds} s`);
 
         const page_labels = runs(show.printed(consoleMessages));
