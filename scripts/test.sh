@@ -23,6 +23,22 @@ export CCACHE_BASEDIR=$PWD
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 ccache --zero-stats >/dev/null
 
+# The libraries built from Debian's sources for Windows and for the web are kept between runs
+# too, each set in a folder named by what builds it (the scripts and the compiler's package), so
+# that a clean clone builds them again only when that changes. A lock keeps two runs from building
+# one set at once.
+keep_libraries() {
+    local build=$1 compiler=$2 key
+    shift 2
+    key=$({ dpkg-query -W "$compiler"; cat "$@"; } | sha256sum | cut -c1-16)
+    mkdir -p "$kept/$build-$key" "$build"
+    ln -sfn "$kept/$build-$key" "$build/deps"
+}
+kept=${XDG_CACHE_HOME:-$HOME/.cache}/pelvaro
+keep_libraries build-windows gcc-mingw-w64-x86-64-posix scripts/windows-deps.sh \
+    scripts/debian-sources.sh cmake/mingw-w64-x86_64.cmake
+keep_libraries build-web emscripten scripts/web-deps.sh scripts/debian-sources.sh
+
 declare -A needs=() command=() running=() ended=()
 
 # A step: its name, the steps it needs (space-separated), and its shell command.
@@ -32,7 +48,7 @@ step() {
 }
 
 # The Windows program is tested under Wine beside the Linux one, with a probe that crashes it.
-step windows-build "" "scripts/build-windows.sh &&
+step windows-build "" "flock build-windows/deps/.lock scripts/build-windows.sh &&
     cmake --build --preset windows --target crash-probe"
 # The page is built with the show's data that the Linux build makes first.
 step show-data "" "cmake --preset default \
@@ -41,7 +57,7 @@ step show-data "" "cmake --preset default \
 step linux-build "show-data" "cmake --build --preset default -j $cores"
 step sanitizer-build "" "cmake --preset debug && cmake --build --preset debug -j $cores"
 step fuzz-build "" "cmake --preset fuzz && cmake --build --preset fuzz -j $cores"
-step web-build "show-data" "scripts/build-web.sh &&
+step web-build "show-data" "flock build-web/deps/.lock scripts/build-web.sh &&
     cmake --preset web -DPELVARO_LINUX_CAPTURE='$PWD/build/capture/pelvaro-capture' &&
     scripts/web-test-deps.sh build-web/npm"
 # The Windows program's tests under Wine fail when compilers or the other suites run beside them

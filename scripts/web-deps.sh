@@ -6,7 +6,8 @@ set -euo pipefail
 
 [ $# -eq 1 ] || { echo "usage: $0 <deps-folder>" >&2; exit 2; }
 mkdir -p "$1"
-deps=$(cd "$1" && pwd)
+# The folder may be a link to one kept between clones: the libraries name the folder it leads to.
+deps=$(cd "$1" && pwd -P)
 log=$deps/web-deps.log
 
 configure=(emcmake cmake)
