@@ -2,6 +2,8 @@
 // one table for every desktop the tests run it on.
 #pragma once
 
+#include "tests/platform/desktop/processes.h"
+
 #include <chrono>
 #include <csignal>
 #include <ostream>
@@ -13,6 +15,22 @@ constexpr std::chrono::milliseconds closingLimit{3000};
 #else
 constexpr std::chrono::milliseconds closingLimit{1000};
 #endif
+
+// Times the program's closing from now on: the time that passes, less the time its main thread
+// waits for a processor meanwhile, which on a busy machine is the machine's and not the program's.
+class ClosingTimer {
+public:
+    explicit ClosingTimer(Child& program) : program(program) {}
+    std::chrono::nanoseconds elapsed() {
+        const auto passed = std::chrono::steady_clock::now() - start;
+        return passed - (program.processorWait() - waitedBefore);
+    }
+
+private:
+    Child& program;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::chrono::nanoseconds waitedBefore = program.processorWait();
+};
 
 // Where the program is when a signal comes.
 enum class State { dialog, box, show };

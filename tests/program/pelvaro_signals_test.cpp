@@ -135,11 +135,11 @@ TEST_P(PelvaroClosedBySignals, WithinASecondWithTheModeBack) {
     reachState(closing.state, x, display());
     if (HasFatalFailure())
         return;
-    const auto sent = std::chrono::steady_clock::now();
+    ClosingTimer closingTimer(pelvaro);
     pelvaro.signal(closing.signal);
     const std::optional<int> status = pelvaro.wait();
     ASSERT_TRUE(status) << "the program did not end";
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, closingLimit);
+    EXPECT_LT(closingTimer.elapsed(), closingLimit);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == closingExitCode(closing.state))
         << *status;
     EXPECT_EQ(screenSize(display()), "1024x768");

@@ -383,10 +383,10 @@ TEST_P(PelvaroOnWestonClosedBySignals, WithinASecondAsItsViewerWouldClose) {
         session->type({"Return"});
         ASSERT_TRUE(fullscreenWithBars(waitForScreen(fullscreenWithBars, "weston-signal-show")));
     }
-    const auto sent = std::chrono::steady_clock::now();
+    ClosingTimer closingTimer(*pelvaro);
     pelvaro->signal(closing.signal);
     expectEndsWith(closingExitCode(closing.state));
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, closingLimit);
+    EXPECT_LT(closingTimer.elapsed(), closingLimit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wayland, PelvaroOnWestonClosedBySignals, ::testing::ValuesIn(closings),

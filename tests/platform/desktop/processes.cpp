@@ -88,6 +88,14 @@ std::optional<std::string> lineFrom(int fd, std::string& pending,
     }
 }
 
+// The second figure of the kernel's scheduling counts for the process's main thread.
+std::chrono::nanoseconds waitedForProcessor(pid_t pid) {
+    std::ifstream counts("/proc/" + std::to_string(pid) + "/schedstat");
+    long long running = 0, waiting = 0;
+    counts >> running >> waiting;
+    return std::chrono::nanoseconds(waiting);
+}
+
 } // namespace
 
 Child::Child(const std::vector<std::string>& command, const char* display,
@@ -134,10 +142,20 @@ std::optional<int> Child::wait() {
 }
 
 bool Child::ended() {
-    int result = 0;
-    if (!status && waitpid(pid, &result, WNOHANG) == pid)
+    siginfo_t info{};
+    // Seen ended first and reaped after, so that its figures are read while it is still there.
+    if (!status && waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid) {
+        processorWaitAtEnd = waitedForProcessor(pid);
+        int result = 0;
+        waitpid(pid, &result, 0);
         status = result;
+    }
     return status.has_value();
+}
+
+std::chrono::nanoseconds Child::processorWait() {
+    return ended() ? processorWaitAtEnd : waitedForProcessor(pid);
 }
 
 void Child::signal(int number) const {

@@ -38,6 +38,9 @@ public:
     // Whether the program has ended, without waiting.
     bool ended();
     void signal(int number) const;
+    // How long the program's main thread has waited for a processor while ready to run, as the
+    // kernel counts it; once the program has ended, as it was at its end.
+    std::chrono::nanoseconds processorWait();
     // To the program's process group: one it started itself, as setsid(1) gives it.
     void signalGroup(int number) const;
     std::vector<std::string> errorLines() const;
@@ -48,6 +51,7 @@ private:
     std::string pending;
     std::string errorFile;
     std::optional<int> status;
+    std::chrono::nanoseconds processorWaitAtEnd{};
 };
 
 // Runs a program to its end and gives its standard output.
