@@ -22,28 +22,23 @@ async function openShow({ pageDir, dataDir, viewport = { width: 1024, height: 76
                           flags, waitForDialog = true }) {
     const server = await start({ pageDir, dataDir });
     let session;
-    try {
-        session = await launch({ flags });
-        const opened = await openPage(session.browser, server.url, { viewport, beforeLoad });
-        if (waitForDialog)
-            await opened.page.waitForSelector('.layer:not([hidden]) .dialog', { timeout: 60000 });
-        return {
-            ...opened,
-            close: async () => {
-                // The server too, or its socket keeps node running after the last test.
-                try {
-                    await session.close();
-                } finally {
-                    await server.close();
-                }
-            },
-        };
-    } catch (error) {
+    // The server too, whatever the browser's close does, or its socket keeps node running after
+    // the last test.
+    async function close() {
         try {
             if (session) await session.close();
         } finally {
             await server.close();
         }
+    }
+    try {
+        session = await launch({ flags });
+        const opened = await openPage(session.browser, server.url, { viewport, beforeLoad });
+        if (waitForDialog)
+            await opened.page.waitForSelector('.layer:not([hidden]) .dialog', { timeout: 60000 });
+        return { ...opened, close };
+    } catch (error) {
+        await close();
         throw error;
     }
 }
