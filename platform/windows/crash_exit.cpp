@@ -10,9 +10,13 @@ namespace {
 // None of the program's own ends (0, 1 and -1) uses it.
 constexpr UINT crashExitCode = 70;
 
+// Terminated, not exited: the libraries' detach code is not run in a process that has just
+// faulted, and under Wine the process ends without its Unix libraries' exit handlers, whose time
+// on a busy machine may outlast what wineserver waits before it kills the process.
 LONG WINAPI endAfterCrash(EXCEPTION_POINTERS*) {
     ChangeDisplaySettingsA(nullptr, 0);
-    ExitProcess(crashExitCode);
+    TerminateProcess(GetCurrentProcess(), crashExitCode);
+    return EXCEPTION_EXECUTE_HANDLER;
 }
 
 // Installed before the program's entry runs: the object is linked into the program itself.

@@ -361,10 +361,14 @@ TEST_P(WineFullscreen, GivesTheDesktopItsModeBack) {
     ASSERT_TRUE(eventually([&] { return screenSize(display()) == "640x480"; }));
     EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), showsAPicture) == 1.0; }));
 
-    if (GetParam().exitCode == 0)
+    if (GetParam().exitCode == 0) {
         type({"Escape"}, display());
-    else
-        runProgram({"wine", CRASH_PROBE, "pelvaro.exe"}, display().c_str());
+    } else {
+        const std::string report =
+            runProgram({"wine", CRASH_PROBE, "pelvaro.exe"}, display().c_str());
+        const std::string said = "pelvaro.exe ended with " + std::to_string(GetParam().exitCode);
+        EXPECT_NE(report.find(said + "."), std::string::npos) << report;
+    }
     const std::optional<int> status = pelvaro.wait();
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == GetParam().exitCode) << *status;

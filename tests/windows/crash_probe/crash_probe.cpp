@@ -1,6 +1,7 @@
 // Makes a running Windows program crash, as a fault of its own would: a thread is started in it
 // at an address where no code is, and faults there. Only a real fault inside the process shows
 // what the program does when it crashes; a signal sent from outside Wine does not reach it as one.
+// It then waits for the program's end and prints the exit code Windows gives it.
 // Usage: crash-probe <program.exe>
 #include <windows.h>
 // Builds on the types windows.h declares.
@@ -34,6 +35,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     CloseHandle(thread);
+    DWORD code = 0;
+    const bool ended =
+        WaitForSingleObject(process, 60000) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code);
     CloseHandle(process);
+    if (!ended) {
+        std::fprintf(stderr, "crash-probe: %s did not end within a minute\n", argv[1]);
+        return 1;
+    }
+    std::printf("%s ended with %lu.\n", argv[1], static_cast<unsigned long>(code));
     return 0;
 }
