@@ -11,6 +11,7 @@ const { start } = require('../../scripts/serve-web');
 // The built page without the show's data, so that a test decides what the server has.
 function programFolder(pageDir) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pelvaro-page-'));
+    process.on('exit', () => fs.rmSync(folder, { recursive: true, force: true }));
     for (const name of fs.readdirSync(pageDir))
         if (name !== 'gfx' && name !== 'soundtrack.mp3')
             fs.copyFileSync(path.join(pageDir, name), path.join(folder, name));
