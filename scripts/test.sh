@@ -55,7 +55,10 @@ step show-data "" "cmake --preset default \
     -DPELVARO_WINDOWS_PROGRAM='$PWD/build-windows/show/pelvaro.exe' &&
     cmake --build --preset show-data -j $cores"
 step linux-build "show-data" "cmake --build --preset default -j $cores"
-step sanitizer-build "" "cmake --preset debug && cmake --build --preset debug -j $cores"
+# The sanitizer suite reads the data the Linux build makes: made again by the generators built with
+# the sanitizers, it took that build's longest two minutes.
+step sanitizer-build "" "cmake --preset debug -DPELVARO_DATA_DIR='$PWD/build/show' \
+    -DPELVARO_MAKE_DATA=OFF && cmake --build --preset debug -j $cores"
 step fuzz-build "" "cmake --preset fuzz && cmake --build --preset fuzz -j $cores"
 step web-build "show-data" "flock build-web/deps/.lock scripts/build-web.sh &&
     cmake --preset web -DPELVARO_LINUX_CAPTURE='$PWD/build/capture/pelvaro-capture' &&
