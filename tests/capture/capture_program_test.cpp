@@ -94,10 +94,7 @@ Image readPngFile(const fs::path& file) {
 class CaptureProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("pelvaro-capture-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = testFolder("capture");
         fs::create_directories(root / "out");
         ASSERT_TRUE(writeShowMedia(data(), 3.0));
     }

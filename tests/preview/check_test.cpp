@@ -1,6 +1,7 @@
 // pelvaro-preview --check run as a maker runs it: on the generated show, and on a copy of it in
 // which single files are replaced by the faults a maker's own files may have.
 #include "tests/support/mp3_files.h"
+#include "tests/support/show_media.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -44,10 +45,7 @@ class PreviewCheck : public ::testing::Test {
 protected:
     // The generated show, each file linked into a folder of the test's own.
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("pelvaro-check-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
+        folder = testFolder("check");
         fs::create_directories(folder / "gfx");
         for (int slot = 0; slot < 35; ++slot) {
             char name[32];

@@ -31,8 +31,7 @@ constexpr int height = 48;
 class MusicSync : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("pelvaro-sync-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
+        folder = testFolder("sync");
         ASSERT_TRUE(writeShowMedia(folder, 0, true));
         ASSERT_TRUE(writeClickTrack(folder / "soundtrack.mp3"));
         home = fs::current_path();

@@ -53,8 +53,7 @@ std::vector<uint8_t> readRgb(const fs::path& file) {
 class PreviewWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("pelvaro-preview-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
+        folder = testFolder("preview");
         fs::create_directories(folder / "saved");
         ASSERT_TRUE(writeShowMedia(folder / "show", 1.0, true));
         server = XServer::xvfb();

@@ -68,10 +68,8 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(server, nullptr) << "Xvfb did not start";
-        folder = fs::temp_directory_path() /
-                 ("pelvaro-desktop-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
+        ASSERT_TRUE(x.open());
+        folder = testFolder("desktop");
         ASSERT_TRUE(writeShowMedia(folder, soundtrackSeconds));
         previous = fs::current_path();
         fs::current_path(folder);
@@ -86,7 +84,7 @@ protected:
     }
 
     // The setup dialog on screen with the keyboard; its window, or 0.
-    XWindow waitForDialog(const XConnection& x) {
+    XWindow waitForDialog() {
         XWindow dialog = 0;
         if (!eventually([&] { return (dialog = x.findWindow(dialogCaption)) != 0; }))
             return 0;
@@ -94,19 +92,17 @@ protected:
     }
 
     // "&start" by the keyboard: Return presses the default button.
-    void startFromDialog(const XConnection& x) {
-        ASSERT_NE(waitForDialog(x), 0u) << "no setup dialog with the keyboard";
+    void startFromDialog() {
+        ASSERT_NE(waitForDialog(), 0u) << "no setup dialog with the keyboard";
         type({"Return"}, display());
     }
 
     // No window manager hands it the keyboard: the sound box takes it from the show's window
     // itself, and one Return, to whatever holds the keyboard, answers it.
-    void answerSoundBox(const XConnection& x) {
-        ASSERT_EQ(answerBox(x, soundCaption, {"Return"}, display()), "");
-    }
+    void answerSoundBox() { ASSERT_EQ(answerBox(x, soundCaption, {"Return"}, display()), ""); }
 
     // The show's window once it is there, or 0.
-    static XWindow showWindow(const XConnection& x) {
+    XWindow showWindow() {
         XWindow window = 0;
         eventually([&] { return (window = x.findWindow(decoratedTitle)) != 0; });
         return window;
@@ -123,6 +119,8 @@ protected:
 
     static const std::string& display() { return server->display(); }
     static inline std::unique_ptr<XServer> server;
+    // Without a server, SetUp fails before the connection is used.
+    XConnection x{server ? server->display() : ""};
     fs::path folder;
     fs::path previous;
 };
@@ -134,10 +132,8 @@ TEST_F(PelvaroOnXvfb, DrawsFullscreenFramesAndPlaysTheSoundtrackToItsEnd) {
     setenv("SDL_DISKAUDIOFILE", (folder / "device.raw").c_str(), 1);
     Child pelvaro({PELVARO_PROGRAM}, display().c_str());
 
-    XConnection x(display());
-    ASSERT_TRUE(x.open());
-    startFromDialog(x);
-    const XWindow window = showWindow(x);
+    startFromDialog();
+    const XWindow window = showWindow();
     ASSERT_NE(window, 0u) << "no show window";
     const Area area = x.area(window);
     EXPECT_EQ(area.x, 0);
@@ -168,10 +164,8 @@ TEST_F(PelvaroOnXvfb, PlaysTheTimelineFromItsFirstPicture) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Child pelvaro({"sh", "-c", "exec \"$0\" > trace.txt", PELVARO_PROGRAM}, display().c_str());
 
-    XConnection x(display());
-    ASSERT_TRUE(x.open());
-    startFromDialog(x);
-    const XWindow window = showWindow(x);
+    startFromDialog();
+    const XWindow window = showWindow();
     ASSERT_NE(window, 0u) << "no show window";
     const Area area = x.area(window);
     for (int picture : {1, 2, 3})
@@ -194,10 +188,8 @@ TEST_F(PelvaroOnXvfb, GoesOnWhenTheReaderOfItsTraceIsGone) {
     Child pelvaro({"bash", "-c", "set -o pipefail; \"$0\" | true", PELVARO_PROGRAM},
                   display().c_str());
 
-    XConnection x(display());
-    ASSERT_TRUE(x.open());
-    startFromDialog(x);
-    const XWindow window = showWindow(x);
+    startFromDialog();
+    const XWindow window = showWindow();
     ASSERT_NE(window, 0u) << "no show window";
     // Ten seconds into the show, several thousand labels on.
     EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), showsSlot(30)) == 1.0; }));
@@ -208,12 +200,10 @@ TEST_F(PelvaroOnXvfb, WithoutAnAudioDeviceShowsTheBoxAndGoesOnSilent) {
     setenv("SDL_AUDIODRIVER", "nonexistent", 1);
     Child pelvaro({PELVARO_PROGRAM}, display().c_str());
 
-    XConnection x(display());
-    ASSERT_TRUE(x.open());
-    startFromDialog(x);
-    answerSoundBox(x);
+    startFromDialog();
+    answerSoundBox();
 
-    const XWindow window = showWindow(x);
+    const XWindow window = showWindow();
     ASSERT_NE(window, 0u) << "no show window";
     EXPECT_TRUE(eventually([&] { return x.hasFocus(window); })) << "the show has the keyboard back";
     EXPECT_TRUE(eventually([&] { return x.shareOf(x.area(window), showsAPicture) == 1.0; }));
@@ -229,10 +219,8 @@ TEST_F(PelvaroOnXvfb, WithoutASoundCardOnlyItsOwnLineIsOnStandardError) {
     setenv("ALSA_CONFIG_PATH", (folder / "alsa.conf").c_str(), 1);
     Child pelvaro({PELVARO_PROGRAM}, display().c_str());
 
-    XConnection x(display());
-    ASSERT_TRUE(x.open());
-    startFromDialog(x);
-    answerSoundBox(x);
+    startFromDialog();
+    answerSoundBox();
     endWithEscape(pelvaro);
     const std::vector<std::string> errors = pelvaro.errorLines();
     ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
@@ -244,9 +232,7 @@ TEST_F(PelvaroOnXvfb, WithoutASoundCardOnlyItsOwnLineIsOnStandardError) {
 TEST_F(PelvaroOnXvfb, SigtermDuringTheSoundBoxEndsTheRun) {
     setenv("SDL_AUDIODRIVER", "nonexistent", 1);
     Child pelvaro({PELVARO_PROGRAM}, display().c_str());
-    XConnection x(display());
-    ASSERT_TRUE(x.open());
-    startFromDialog(x);
+    startFromDialog();
     ASSERT_TRUE(eventually([&] { return x.findWindow(soundCaption) != 0; }));
     pelvaro.signal(SIGTERM);
     const std::optional<int> status = pelvaro.wait();
@@ -261,8 +247,7 @@ protected:
         PelvaroOnXvfb::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         pelvaro.emplace(std::vector<std::string>{PELVARO_PROGRAM}, display().c_str());
-        ASSERT_TRUE(x.open());
-        dialog = waitForDialog(x);
+        dialog = waitForDialog();
         ASSERT_NE(dialog, 0u) << "no setup dialog with the keyboard";
     }
 
@@ -280,7 +265,6 @@ protected:
     }
 
     std::optional<Child> pelvaro;
-    XConnection x{display()};
     XWindow dialog = 0;
 };
 

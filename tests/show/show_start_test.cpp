@@ -62,10 +62,7 @@ private:
 class ShowStart : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("pelvaro-show-start-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
+        folder = testFolder("show-start");
         ASSERT_TRUE(writeShowMedia(folder, 0));
         previous = fs::current_path();
         fs::current_path(folder);

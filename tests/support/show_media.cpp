@@ -3,8 +3,11 @@
 #include "show/show_start.h"
 #include "tests/support/mp3_files.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -31,4 +34,15 @@ bool writeShowMedia(const std::filesystem::path& folder, double soundtrackSecond
     if (soundtrackSeconds == 0)
         return true;
     return writeMp3(folder / "soundtrack.mp3", sineTone(440, 44100, soundtrackSeconds), 44100, 1);
+}
+
+std::filesystem::path testFolder(const std::string& kind) {
+    // A parameterised test's name holds a slash.
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("pelvaro-" + kind + "-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::remove_all(folder);
+    return folder;
 }
