@@ -29,7 +29,7 @@ bool openShowView(int width, int height) {
     return true;
 }
 
-Rgb seenAt(float x, float y, float z) {
+Pixel pixelOf(float x, float y, float z) {
     const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double projection[16];
     GLint viewport[4];
@@ -37,9 +37,13 @@ Rgb seenAt(float x, float y, float z) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     double windowX, windowY, windowZ;
     gluProject(x, y, z, identity, projection, viewport, &windowX, &windowY, &windowZ);
+    return {static_cast<int>(std::floor(windowX)), static_cast<int>(std::floor(windowY))};
+}
+
+Rgb seenAt(float x, float y, float z) {
+    const Pixel at = pixelOf(x, y, z);
     unsigned char pixel[4];
-    glReadPixels(static_cast<GLint>(std::floor(windowX)), static_cast<GLint>(std::floor(windowY)),
-                 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glReadPixels(at.x, at.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     return {pixel[0], pixel[1], pixel[2]};
 }
 

@@ -26,7 +26,14 @@ struct Rgba {
 // test when no context can be had.
 bool openShowView(int width, int height);
 
-// The pixel on which the world point (x, y, z) is drawn, seen with the identity model-view.
+// Where the world point (x, y, z) is drawn, with the identity model-view: a pixel's column and
+// row in the frame.
+struct Pixel {
+    int x;
+    int y;
+};
+Pixel pixelOf(float x, float y, float z);
+// The colour of that pixel.
 Rgb seenAt(float x, float y, float z);
 // Whether every pixel of the frame is the clear colour.
 bool onlyWhite();

@@ -3,6 +3,7 @@
 #include "frame_stepping/output_tap.h"
 #include "host/demo_system.h"
 #include "platform/headless/control.h"
+#include "platform/opengl.h"
 #include "show/schedule.h"
 #include "show/show_clock.h"
 #include "show/show_start.h"
@@ -37,6 +38,10 @@ struct Sight {
 
 const Sight nothing{white, white, ""};
 
+// Where a sight's two colours are seen, in the world.
+constexpr float centreAt[3] = {0, 0, -4};
+constexpr float edgeAt[3] = {2.3f, 0, -4};
+
 std::ostream& operator<<(std::ostream& out, const Sight& sight) {
     return out << "centre " << sight.centre << ", edge " << sight.edge << ", label \""
                << sight.label << "\"";
@@ -47,10 +52,7 @@ constexpr uint32_t startMs = 10'000;
 class Timeline : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("pelvaro-timeline-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
+        folder = testFolder("timeline");
         ASSERT_TRUE(writeShowMedia(folder, 0));
         previous = fs::current_path();
         fs::current_path(folder);
@@ -83,7 +85,8 @@ protected:
             *quit = posted;
         else
             EXPECT_FALSE(posted) << "at " << t;
-        return {seenAt(0, 0, -4), seenAt(2.3f, 0, -4), label};
+        return {seenAt(centreAt[0], centreAt[1], centreAt[2]),
+                seenAt(edgeAt[0], edgeAt[1], edgeAt[2]), label};
     }
 
     fs::path folder;
@@ -121,6 +124,14 @@ bool showsStep(const Sight& seen, const ShowStep& step) {
 // the schedule it falls in gives, so every change falls on a time of the schedule and only there.
 TEST_F(Timeline, EveryMillisecondShowsItsStepOfTheSchedule) {
     demoSystem->frameSeconds = 0.001;
+    // Only the row between the two points seen is drawn: shading the rest of 132,000 frames was
+    // nearly all of the test's time. The show sets no scissor, and its projection, which places
+    // the points, only once.
+    const Pixel centre = pixelOf(centreAt[0], centreAt[1], centreAt[2]);
+    const Pixel edge = pixelOf(edgeAt[0], edgeAt[1], edgeAt[2]);
+    ASSERT_EQ(centre.y, edge.y);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(centre.x, centre.y, edge.x - centre.x + 1, 1);
     int mismatches = 0;
     auto step = std::begin(showSchedule);
     for (uint32_t t = 0; t <= showEndMs + 1; ++t) {
@@ -137,6 +148,7 @@ TEST_F(Timeline, EveryMillisecondShowsItsStepOfTheSchedule) {
                           << " with label \"" << step->label << "\"";
     }
     EXPECT_EQ(mismatches, 0);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 TEST_F(Timeline, PastTheEndEveryFramePostsTheQuitMessageAndDrawsNothing) {
