@@ -1,10 +1,11 @@
 // The sound library's delay on the desktop backend: from the play request to the first buffer
 // of the stream's samples that SDL's device takes, and the length of that buffer.
+#include "platform/desktop/audio_tap.h"
 #include "platform/sound_library.h"
 
-#include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -14,22 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-SDL_AudioCallback layerFill = nullptr;
-SDL_AudioSpec opened{};
-std::atomic<Clock::rep> firstSound{0};
-
-// The layer's own fill, watched: the first buffer that is not silence marks the sound's start.
-void SDLCALL watchedFill(void* data, Uint8* stream, int bytes) {
-    layerFill(data, stream, bytes);
-    if (firstSound.load() != 0)
-        return;
-    for (int i = 0; i < bytes; ++i)
-        if (stream[i] != 0) {
-            firstSound = Clock::now().time_since_epoch().count();
-            return;
-        }
-}
-
 double msSince(Clock::time_point from, Clock::rep to) {
     return std::chrono::duration<double, std::milli>(Clock::time_point(Clock::duration(to)) - from)
         .count();
@@ -37,27 +22,18 @@ double msSince(Clock::time_point from, Clock::rep to) {
 
 } // namespace
 
-// Linked in place of SDL's own with --wrap, so that the layer opens its device as it always does.
-extern "C" SDL_AudioDeviceID __real_SDL_OpenAudioDevice(const char*, int, const SDL_AudioSpec*,
-                                                        SDL_AudioSpec*, int);
-extern "C" SDL_AudioDeviceID __wrap_SDL_OpenAudioDevice(const char* name, int capture,
-                                                        const SDL_AudioSpec* wanted,
-                                                        SDL_AudioSpec* obtained, int changes) {
-    SDL_AudioSpec watched = *wanted;
-    layerFill = wanted->callback;
-    watched.callback = watchedFill;
-    const SDL_AudioDeviceID device =
-        __real_SDL_OpenAudioDevice(name, capture, &watched, &opened, changes);
-    if (obtained != nullptr)
-        *obtained = opened;
-    return device;
-}
-
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FILE.mp3 (one that starts with sound)\n", argv[0]);
         return 2;
     }
+    // The first buffer that is not silence marks the sound's start.
+    std::atomic<Clock::rep> firstSound{0};
+    setAudioTap([&](Clock::time_point asked, const Uint8* samples, int bytes) {
+        if (firstSound.load() == 0 &&
+            std::any_of(samples, samples + bytes, [](Uint8 byte) { return byte != 0; }))
+            firstSound = asked.time_since_epoch().count();
+    });
     // As the show starts its soundtrack.
     if (!FSOUND_Init(44100, 32, FSOUND_INIT_GLOBALFOCUS)) {
         std::fprintf(stderr, "audio probe: no sound output\n");
@@ -78,7 +54,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("audio-delay-ms %.3f\naudio-buffer-ms %.3f\n", msSince(requested, firstSound),
-                1000.0 * opened.samples / opened.freq);
+                1000.0 * tappedDevice().samples / tappedDevice().freq);
     std::fflush(stdout);
     // The library is never shut down; the process goes with its device still open.
     _exit(0);

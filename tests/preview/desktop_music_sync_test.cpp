@@ -1,6 +1,7 @@
 // The preview's music against its picture on the desktop backend, under Xvfb, with SDL's disk
 // driver as the sound device: after seeks to five of the schedule's thresholds (and a pause),
 // the click on each sounds within one frame of the picture's change on screen.
+#include "platform/desktop/audio_tap.h"
 #include "platform/desktop/control.h"
 #include "preview/preview_window.h"
 #include "tests/platform/desktop/processes.h"
@@ -55,18 +56,9 @@ struct Shown {
 
 std::mutex pullsLock;
 std::vector<Pull> pulls;
-SDL_AudioCallback backendFill = nullptr;
 std::vector<Shown> frames;
 // Called after each frame's swap, with the window's id for the keys it may send.
 std::function<void(Uint32)> afterSwap;
-
-void SDLCALL timedFill(void* data, Uint8* stream, int bytes) {
-    const Clock::time_point at = Clock::now();
-    backendFill(data, stream, bytes);
-    const auto* samples = reinterpret_cast<const int16_t*>(stream);
-    const std::lock_guard<std::mutex> hold(pullsLock);
-    pulls.push_back({at, {samples, samples + bytes / sizeof(int16_t)}});
-}
 
 void pressKeys(Uint32 window, const std::vector<SDL_Scancode>& keys) {
     for (SDL_Scancode key : keys)
@@ -81,19 +73,8 @@ void pressKeys(Uint32 window, const std::vector<SDL_Scancode>& keys) {
 
 } // namespace
 
-// Linked in place of SDL's own with --wrap: the test hears what the device pulls, and sees what
-// each frame put on screen, each with the moment it happened.
-extern "C" SDL_AudioDeviceID __real_SDL_OpenAudioDevice(const char*, int, const SDL_AudioSpec*,
-                                                        SDL_AudioSpec*, int);
-extern "C" SDL_AudioDeviceID __wrap_SDL_OpenAudioDevice(const char* name, int capture,
-                                                        const SDL_AudioSpec* wanted,
-                                                        SDL_AudioSpec* obtained, int changes) {
-    SDL_AudioSpec timed = *wanted;
-    backendFill = wanted->callback;
-    timed.callback = timedFill;
-    return __real_SDL_OpenAudioDevice(name, capture, &timed, obtained, changes);
-}
-
+// Linked in place of SDL's own with --wrap: the test sees what each frame put on screen, with the
+// moment it happened.
 extern "C" void __real_SDL_GL_SwapWindow(SDL_Window*);
 extern "C" void __wrap_SDL_GL_SwapWindow(SDL_Window* window) {
     uint8_t centre[4];
@@ -108,10 +89,14 @@ namespace {
 class DesktopMusicSync : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("pelvaro-desktop-sync-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
+        folder = testFolder("desktop-sync");
         ASSERT_TRUE(writeShowMedia(folder, 0, true));
         ASSERT_TRUE(writeClickTrack(folder / "soundtrack.mp3"));
+        setAudioTap([](Clock::time_point asked, const Uint8* stream, int bytes) {
+            const auto* samples = reinterpret_cast<const int16_t*>(stream);
+            const std::lock_guard<std::mutex> hold(pullsLock);
+            pulls.push_back({asked, {samples, samples + bytes / sizeof(int16_t)}});
+        });
         server = XServer::xvfb();
         ASSERT_TRUE(server);
         setenv("DISPLAY", server->display().c_str(), 1);
