@@ -1,6 +1,7 @@
 #include "content/pictures/painting.h"
 
 #include "content/pictures/gl_canvas.h"
+#include "tools/cairo_pictures.h"
 
 Image paintShader(const Shader& shader, const std::string& defines, Frame frame) {
     const std::string aspect = frame == Frame::square ? "#define ASPECT 1.0\n" : "";
@@ -14,19 +15,9 @@ Image paintShader(const Shader& shader, const std::string& defines, Frame frame)
 
 void drawOver(Image& image, Frame frame, const std::function<void(cairo_t*)>& draw) {
     const int size = image.size;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_surface_t* surface = rgbaSurface(image.rgba.data(), size, size);
     const int stride = cairo_image_surface_get_stride(surface);
-    cairo_surface_flush(surface);
     uint8_t* data = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const uint8_t* from = &image.rgba[(size_t(y) * size + size_t(x)) * 4];
-            const uint32_t a = from[3];
-            const auto pre = [a](uint8_t c) { return (uint32_t(c) * a + 127) / 255; };
-            *reinterpret_cast<uint32_t*>(data + size_t(y) * stride + size_t(x) * 4) =
-                a << 24 | pre(from[0]) << 16 | pre(from[1]) << 8 | pre(from[2]);
-        }
-    cairo_surface_mark_dirty(surface);
 
     cairo_t* cairo = cairo_create(surface);
     if (frame == Frame::plain)
