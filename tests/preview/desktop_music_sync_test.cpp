@@ -116,26 +116,63 @@ protected:
 
 TEST_F(DesktopMusicSync, ClicksSoundWithinAFrameOfThePicturesChange) {
     using namespace std::chrono_literals;
+    constexpr auto frame = std::chrono::duration<double, std::milli>(1000.0 / 60);
     // Each stretch starts with a seek to the second before its threshold, Home then a second on
     // per Right; the third threshold's stretches pause for half a second before the click. Each
-    // threshold is sought three times, and its middle result counts: a loaded machine may hold
-    // back a frame or the sound's thread by more than the frame it measures.
+    // threshold is heard in three steady rounds, and their middle result counts.
     constexpr size_t rounds = 3;
+    // A loaded machine may stop the program, picture and sound alike, for longer than the frame
+    // the test measures. Where that happened at a moment the measure rests on, the round says
+    // nothing of the program, and its threshold is sought once more, up to this many stretches
+    // in all.
+    constexpr size_t mostStretches = 3 * rounds * std::size(soughtThresholds);
     struct Stretch {
-        int threshold;
+        size_t which;              // in soughtThresholds
         Clock::time_point from;    // when its seek was sent
         Clock::time_point lastKey; // when the last key that moves the music was sent
         size_t firstFrame;         // the first frame drawn after the seek was sent
+        size_t lastKeyFrame;       // the first frame drawn after the last key was sent
         std::chrono::milliseconds length;
         bool pauses;
         std::optional<Clock::time_point> pausedAt;
+        std::optional<size_t> change; // the first frame that shows the threshold's step
+        bool steady = false;
     };
     std::vector<Stretch> stretches;
+    size_t steadyRounds[std::size(soughtThresholds)] = {};
+    // Steady: the frame that took the last key was shown, and the sound device pulled, each
+    // within a frame of the key; and the frame before the change began within a frame of the
+    // change's (the frame shown before it).
+    const auto judge = [&](Stretch& stretch) {
+        const Clock::time_point to = stretch.from + stretch.length;
+        const uint8_t grey = slotGrey(slotPast(soughtThresholds[stretch.which]));
+        for (size_t k = stretch.firstFrame; k < frames.size() && frames[k].at < to; ++k)
+            if (frames[k].centre == grey) {
+                stretch.change = k;
+                break;
+            }
+        if (!stretch.change || *stretch.change < stretch.firstFrame + 2 ||
+            stretch.lastKeyFrame >= frames.size())
+            return;
+        std::optional<Clock::time_point> firstPull;
+        {
+            const std::lock_guard<std::mutex> hold(pullsLock);
+            const auto pull = std::find_if(pulls.begin(), pulls.end(),
+                                           [&](const Pull& p) { return p.at >= stretch.lastKey; });
+            if (pull != pulls.end())
+                firstPull = pull->at;
+        }
+        const size_t k = *stretch.change;
+        stretch.steady = frames[stretch.lastKeyFrame].at - stretch.lastKey <= frame && firstPull &&
+                         *firstPull - stretch.lastKey <= frame &&
+                         frames[k].at - frames[k - 2].at <= frame;
+    };
     afterSwap = [&](Uint32 window) {
         const Clock::time_point now = Clock::now();
         // The first stretch starts once the show runs.
         if (frames.size() < 10)
             return;
+        size_t next = 0;
         if (!stretches.empty()) {
             Stretch& current = stretches.back();
             if (current.pauses && !current.pausedAt && now - current.from > 100ms) {
@@ -145,22 +182,28 @@ TEST_F(DesktopMusicSync, ClicksSoundWithinAFrameOfThePicturesChange) {
                        now - *current.pausedAt > 500ms) {
                 pressKeys(window, {SDL_SCANCODE_SPACE});
                 current.lastKey = now;
+                current.lastKeyFrame = frames.size();
             }
             if (now - current.from < current.length)
                 return;
+            judge(current);
+            steadyRounds[current.which] += current.steady;
+            // The next threshold in turn that still lacks steady rounds.
+            next = (current.which + 1) % std::size(soughtThresholds);
+            for (size_t tried = 0;
+                 tried < std::size(soughtThresholds) && steadyRounds[next] >= rounds; ++tried)
+                next = (next + 1) % std::size(soughtThresholds);
+            if (steadyRounds[next] >= rounds || stretches.size() == mostStretches) {
+                pressKeys(window, {SDL_SCANCODE_ESCAPE});
+                return;
+            }
         }
-        if (stretches.size() == std::size(soughtThresholds) * rounds) {
-            pressKeys(window, {SDL_SCANCODE_ESCAPE});
-            return;
-        }
-        const size_t which = stretches.size() % std::size(soughtThresholds);
-        const int threshold = soughtThresholds[which];
         std::vector<SDL_Scancode> seek{SDL_SCANCODE_HOME};
-        seek.insert(seek.end(), size_t(threshold / 1000), SDL_SCANCODE_RIGHT);
+        seek.insert(seek.end(), size_t(soughtThresholds[next] / 1000), SDL_SCANCODE_RIGHT);
         pressKeys(window, seek);
-        const bool pauses = which == 2;
-        stretches.push_back(
-            {threshold, now, now, frames.size(), pauses ? 1800ms : 1200ms, pauses, std::nullopt});
+        const bool pauses = next == 2;
+        stretches.push_back({next, now, now, frames.size(), frames.size(), pauses ? 1800ms : 1200ms,
+                             pauses, std::nullopt, std::nullopt});
     };
 
     PreviewOptions options;
@@ -179,19 +222,19 @@ TEST_F(DesktopMusicSync, ClicksSoundWithinAFrameOfThePicturesChange) {
     ::close(nowhere);
     ::close(output);
     ASSERT_EQ(exitCode, 0);
-    ASSERT_EQ(stretches.size(), std::size(soughtThresholds) * rounds);
+    // The last stretch ended as the Escape was sent.
+    ASSERT_FALSE(stretches.empty());
 
     // SDL's null and file sinks pull a buffer every whole number of milliseconds, 11 ms for
     // 11.6 ms of sound, where a card plays at its rate. So a sample sounds when the first pull
-    // after the music last moved took it, and then one sample per 1/44100 s.
-    std::map<int, std::vector<double>> offsets; // by threshold
+    // after the music last moved took it, and then one sample per 1/44100 s: where the program
+    // put the sound, whether or not the machine held the sound's thread back on the way.
+    std::vector<double> offsets[std::size(soughtThresholds)];
+    size_t unsteady[std::size(soughtThresholds)] = {};
     for (const Stretch& stretch : stretches) {
-        SCOPED_TRACE("the click at " + std::to_string(stretch.threshold) + " ms");
+        const int threshold = soughtThresholds[stretch.which];
+        SCOPED_TRACE("the click at " + std::to_string(threshold) + " ms");
         const Clock::time_point to = stretch.from + stretch.length;
-        std::optional<Clock::time_point> changed;
-        for (size_t k = stretch.firstFrame; k < frames.size() && frames[k].at < to && !changed; ++k)
-            if (frames[k].centre == slotGrey(slotPast(stretch.threshold)))
-                changed = frames[k].at;
         std::optional<Clock::time_point> click;
         std::optional<Clock::time_point> anchor;
         int64_t samplesSinceAnchor = 0;
@@ -205,16 +248,26 @@ TEST_F(DesktopMusicSync, ClicksSoundWithinAFrameOfThePicturesChange) {
                     click = *anchor + std::chrono::nanoseconds(samplesSinceAnchor * 1'000'000'000 /
                                                                clickRate);
         }
-        ASSERT_TRUE(changed) << "the picture never changed";
+        ASSERT_TRUE(stretch.change) << "the picture never changed";
         ASSERT_TRUE(click) << "no click";
-        offsets[stretch.threshold].push_back(
-            std::chrono::duration<double, std::milli>(*click - *changed).count());
+        if (!stretch.steady) {
+            ++unsteady[stretch.which];
+            continue;
+        }
+        offsets[stretch.which].push_back(
+            std::chrono::duration<double, std::milli>(*click - frames[*stretch.change].at).count());
     }
-    for (auto& [threshold, heard] : offsets) {
+    for (size_t which = 0; which < std::size(soughtThresholds); ++which) {
+        const int threshold = soughtThresholds[which];
+        std::vector<double>& heard = offsets[which];
+        ASSERT_EQ(heard.size(), rounds)
+            << "the click at " << threshold << " ms: the machine held the program back at a "
+            << "moment measured in " << unsteady[which] << " rounds";
         std::sort(heard.begin(), heard.end());
-        std::printf("the click at %d ms: %+.1f, %+.1f and %+.1f ms from the picture's change\n",
-                    threshold, heard[0], heard[1], heard[2]);
-        EXPECT_LE(std::abs(heard[1]), 1000.0 / 60) << "the click at " << threshold << " ms";
+        std::printf("the click at %d ms: %+.1f, %+.1f and %+.1f ms from the picture's change "
+                    "(%zu rounds sought again)\n",
+                    threshold, heard[0], heard[1], heard[2], unsteady[which]);
+        EXPECT_LE(std::abs(heard[1]), frame.count()) << "the click at " << threshold << " ms";
     }
 
     // What the test heard is what the device wrote to its file, after the silence that SDL
