@@ -16,14 +16,25 @@ constexpr std::chrono::milliseconds closingLimit{3000};
 constexpr std::chrono::milliseconds closingLimit{1000};
 #endif
 
-// Times the program's closing from now on: the time that passes, less the time its main thread
-// waits for a processor meanwhile, which on a busy machine is the machine's and not the program's.
+// Times the program's closing from now on: the time that passes until its end, less the time
+// its threads wait for a processor meanwhile, which on a busy machine is the machine's and not
+// the program's.
 class ClosingTimer {
 public:
     explicit ClosingTimer(Child& program) : program(program) {}
+    // Looks at the program often: its end is seen soon after it comes, and a thread that ends
+    // meanwhile is counted with what it waited.
+    void waitForEnd() {
+        eventually(
+            [&] {
+                program.processorWait();
+                return program.ended();
+            },
+            5ms);
+    }
     std::chrono::nanoseconds elapsed() {
-        const auto passed = std::chrono::steady_clock::now() - start;
-        return passed - (program.processorWait() - waitedBefore);
+        const auto end = program.endTime().value_or(std::chrono::steady_clock::now());
+        return end - start - (program.processorWait() - waitedBefore);
     }
 
 private:

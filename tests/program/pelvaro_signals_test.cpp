@@ -137,6 +137,7 @@ TEST_P(PelvaroClosedBySignals, WithinASecondWithTheModeBack) {
         return;
     ClosingTimer closingTimer(pelvaro);
     pelvaro.signal(closing.signal);
+    closingTimer.waitForEnd();
     const std::optional<int> status = pelvaro.wait();
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_LT(closingTimer.elapsed(), closingLimit);

@@ -385,6 +385,7 @@ TEST_P(PelvaroOnWestonClosedBySignals, WithinASecondAsItsViewerWouldClose) {
     }
     ClosingTimer closingTimer(*pelvaro);
     pelvaro->signal(closing.signal);
+    closingTimer.waitForEnd();
     expectEndsWith(closingExitCode(closing.state));
     EXPECT_LT(closingTimer.elapsed(), closingLimit);
 }

@@ -88,12 +88,16 @@ std::optional<std::string> lineFrom(int fd, std::string& pending,
     }
 }
 
-// The second figure of the kernel's scheduling counts for the process's main thread.
-std::chrono::nanoseconds waitedForProcessor(pid_t pid) {
-    std::ifstream counts("/proc/" + std::to_string(pid) + "/schedstat");
-    long long running = 0, waiting = 0;
-    counts >> running >> waiting;
-    return std::chrono::nanoseconds(waiting);
+// The second figure of the kernel's scheduling counts of each of the process's threads.
+void noteProcessorWaits(pid_t pid, std::map<pid_t, std::chrono::nanoseconds>& waits) {
+    std::error_code error;
+    std::filesystem::directory_iterator task("/proc/" + std::to_string(pid) + "/task", error);
+    for (; !error && task != std::filesystem::directory_iterator(); task.increment(error)) {
+        std::ifstream counts(task->path() / "schedstat");
+        long long running = 0, waiting = 0;
+        if (counts >> running >> waiting)
+            waits[std::stoi(task->path().filename().string())] = std::chrono::nanoseconds(waiting);
+    }
 }
 
 } // namespace
@@ -146,7 +150,8 @@ bool Child::ended() {
     // Seen ended first and reaped after, so that its figures are read while it is still there.
     if (!status && waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
         info.si_pid == pid) {
-        processorWaitAtEnd = waitedForProcessor(pid);
+        endedAt = std::chrono::steady_clock::now();
+        noteProcessorWaits(pid, threadWaits);
         int result = 0;
         waitpid(pid, &result, 0);
         status = result;
@@ -155,7 +160,16 @@ bool Child::ended() {
 }
 
 std::chrono::nanoseconds Child::processorWait() {
-    return ended() ? processorWaitAtEnd : waitedForProcessor(pid);
+    if (!ended())
+        noteProcessorWaits(pid, threadWaits);
+    std::chrono::nanoseconds total{};
+    for (const auto& [thread, waited] : threadWaits)
+        total += waited;
+    return total;
+}
+
+std::optional<std::chrono::steady_clock::time_point> Child::endTime() const {
+    return endedAt;
 }
 
 void Child::signal(int number) const {

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,9 +39,12 @@ public:
     // Whether the program has ended, without waiting.
     bool ended();
     void signal(int number) const;
-    // How long the program's main thread has waited for a processor while ready to run, as the
-    // kernel counts it; once the program has ended, as it was at its end.
+    // How long the program's threads have waited for a processor while ready to run, as the
+    // kernel counts it: each thread as last seen here, summed; once the program has ended, as
+    // it was at its end. A thread that ends between two looks counts as the look before saw it.
     std::chrono::nanoseconds processorWait();
+    // When the program was first seen ended.
+    std::optional<std::chrono::steady_clock::time_point> endTime() const;
     // To the program's process group: one it started itself, as setsid(1) gives it.
     void signalGroup(int number) const;
     std::vector<std::string> errorLines() const;
@@ -51,7 +55,8 @@ private:
     std::string pending;
     std::string errorFile;
     std::optional<int> status;
-    std::chrono::nanoseconds processorWaitAtEnd{};
+    std::optional<std::chrono::steady_clock::time_point> endedAt;
+    std::map<pid_t, std::chrono::nanoseconds> threadWaits; // by thread id
 };
 
 // Runs a program to its end and gives its standard output.
@@ -79,12 +84,13 @@ private:
 std::string probePath(const std::string& name);
 
 // Polls the condition until it holds or the patience runs out.
-template <typename Condition> bool eventually(Condition condition) {
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::milliseconds interval = 50ms) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(interval);
     }
     return true;
 }
