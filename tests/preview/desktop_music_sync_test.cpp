@@ -25,7 +25,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -139,7 +138,11 @@ TEST_F(DesktopMusicSync, ClicksSoundWithinAFrameOfThePicturesChange) {
         bool steady = false;
     };
     std::vector<Stretch> stretches;
-    size_t steadyRounds[std::size(soughtThresholds)] = {};
+    const auto roundsOf = [&](size_t which, bool steady) {
+        return size_t(std::count_if(stretches.begin(), stretches.end(), [&](const Stretch& s) {
+            return s.which == which && s.steady == steady;
+        }));
+    };
     // Steady: the frame that took the last key was shown, and the sound device pulled, each
     // within a frame of the key; and the frame before the change began within a frame of the
     // change's (the frame shown before it).
@@ -187,13 +190,12 @@ TEST_F(DesktopMusicSync, ClicksSoundWithinAFrameOfThePicturesChange) {
             if (now - current.from < current.length)
                 return;
             judge(current);
-            steadyRounds[current.which] += current.steady;
             // The next threshold in turn that still lacks steady rounds.
             next = (current.which + 1) % std::size(soughtThresholds);
             for (size_t tried = 0;
-                 tried < std::size(soughtThresholds) && steadyRounds[next] >= rounds; ++tried)
+                 tried < std::size(soughtThresholds) && roundsOf(next, true) >= rounds; ++tried)
                 next = (next + 1) % std::size(soughtThresholds);
-            if (steadyRounds[next] >= rounds || stretches.size() == mostStretches) {
+            if (roundsOf(next, true) >= rounds || stretches.size() == mostStretches) {
                 pressKeys(window, {SDL_SCANCODE_ESCAPE});
                 return;
             }
@@ -222,15 +224,12 @@ TEST_F(DesktopMusicSync, ClicksSoundWithinAFrameOfThePicturesChange) {
     ::close(nowhere);
     ::close(output);
     ASSERT_EQ(exitCode, 0);
-    // The last stretch ended as the Escape was sent.
-    ASSERT_FALSE(stretches.empty());
 
     // SDL's null and file sinks pull a buffer every whole number of milliseconds, 11 ms for
     // 11.6 ms of sound, where a card plays at its rate. So a sample sounds when the first pull
     // after the music last moved took it, and then one sample per 1/44100 s: where the program
     // put the sound, whether or not the machine held the sound's thread back on the way.
     std::vector<double> offsets[std::size(soughtThresholds)];
-    size_t unsteady[std::size(soughtThresholds)] = {};
     for (const Stretch& stretch : stretches) {
         const int threshold = soughtThresholds[stretch.which];
         SCOPED_TRACE("the click at " + std::to_string(threshold) + " ms");
@@ -250,23 +249,21 @@ TEST_F(DesktopMusicSync, ClicksSoundWithinAFrameOfThePicturesChange) {
         }
         ASSERT_TRUE(stretch.change) << "the picture never changed";
         ASSERT_TRUE(click) << "no click";
-        if (!stretch.steady) {
-            ++unsteady[stretch.which];
-            continue;
-        }
-        offsets[stretch.which].push_back(
-            std::chrono::duration<double, std::milli>(*click - frames[*stretch.change].at).count());
+        if (stretch.steady)
+            offsets[stretch.which].push_back(
+                std::chrono::duration<double, std::milli>(*click - frames[*stretch.change].at)
+                    .count());
     }
     for (size_t which = 0; which < std::size(soughtThresholds); ++which) {
         const int threshold = soughtThresholds[which];
         std::vector<double>& heard = offsets[which];
         ASSERT_EQ(heard.size(), rounds)
             << "the click at " << threshold << " ms: the machine held the program back at a "
-            << "moment measured in " << unsteady[which] << " rounds";
+            << "moment measured in " << roundsOf(which, false) << " rounds";
         std::sort(heard.begin(), heard.end());
         std::printf("the click at %d ms: %+.1f, %+.1f and %+.1f ms from the picture's change "
                     "(%zu rounds sought again)\n",
-                    threshold, heard[0], heard[1], heard[2], unsteady[which]);
+                    threshold, heard[0], heard[1], heard[2], roundsOf(which, false));
         EXPECT_LE(std::abs(heard[1]), frame.count()) << "the click at " << threshold << " ms";
     }
 
