@@ -114,9 +114,13 @@ int fail(const std::string& line) {
     return 1;
 }
 
+// Appended piece by piece: in "/" + std::to_string(...), which inserts the slash before the
+// number, GCC 12 at -O2 sees a copy of 2^63 bytes that overlaps itself, and warns (its bug 105329).
 std::string rateText(FrameRate rate) {
-    return std::to_string(rate.frames) +
-           (rate.seconds == 1 ? "" : "/" + std::to_string(rate.seconds));
+    std::string text = std::to_string(rate.frames);
+    if (rate.seconds != 1)
+        text.append("/").append(std::to_string(rate.seconds));
+    return text;
 }
 
 // Checks now that the places to write to can be written, before a long run.

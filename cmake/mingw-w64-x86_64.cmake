@@ -7,6 +7,7 @@ set(mingw x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${mingw}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw}-windres)
+include(${CMAKE_CURRENT_LIST_DIR}/no_host_flags.cmake)
 # No time of the link in the program's header: the same source gives the same bytes.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--no-insert-timestamp)
 

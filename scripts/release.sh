@@ -9,16 +9,9 @@ scripts/install-deps.sh
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
     date -d "$(dpkg-parsechangelog -l packaging/linux/changelog -S Date)" +%s)
 export SOURCE_DATE_EPOCH
-# Debian's hardening: fortified functions, a strong stack protector, a read-only relocation table
-# bound at start, position-independent programs; and the stack clash and control flow protection
-# that Debian 12's dpkg-buildflags does not add yet.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-protection="-fstack-clash-protection -fcf-protection"
-CFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS) $protection"
-CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $protection"
-LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
-export CFLAGS CXXFLAGS LDFLAGS
-CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" cmake --workflow --preset release >/dev/null
+# shellcheck source=scripts/hardening-flags.sh
+source scripts/hardening-flags.sh
+env "${hardening[@]}" CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" cmake --workflow --preset release >/dev/null
 (cd build-release && cpack >/dev/null)
 scripts/windows-zip.sh >/dev/null
 # The Windows zip's step made the show's data, which the page's build copies.

@@ -36,8 +36,9 @@ keep_libraries() {
 }
 kept=${XDG_CACHE_HOME:-$HOME/.cache}/pelvaro
 keep_libraries build-windows gcc-mingw-w64-x86-64-posix scripts/windows-deps.sh \
-    scripts/debian-sources.sh cmake/mingw-w64-x86_64.cmake
-keep_libraries build-web emscripten scripts/web-deps.sh scripts/debian-sources.sh
+    scripts/debian-sources.sh cmake/mingw-w64-x86_64.cmake cmake/no_host_flags.cmake
+keep_libraries build-web emscripten scripts/web-deps.sh scripts/debian-sources.sh \
+    cmake/emscripten.cmake cmake/no_host_flags.cmake
 
 declare -A needs=() command=() running=() ended=()
 

@@ -10,7 +10,9 @@ mkdir -p "$1"
 deps=$(cd "$1" && pwd -P)
 log=$deps/web-deps.log
 
-configure=(emcmake cmake)
+# Our toolchain, emscripten's with the host's compiler flags left out.
+toolchain=$(cd "$(dirname "$0")/.." && pwd)/cmake/emscripten.cmake
+configure=(emcmake cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain")
 
 # Debian source package, its upstream version, and the name the build is announced by; zlib
 # first, as libpng links it.

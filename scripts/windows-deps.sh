@@ -40,7 +40,7 @@ build_libpng() {
 # the only library, program, header and pkg-config file there is.
 build_libmpg123() {
     (cd "$2" && quiet env CC="$host-gcc-posix" AR="$host-ar" RANLIB="$host-ranlib" \
-        CFLAGS="-g -O2 $path_free" "$1/configure" --host="$host" --prefix="$prefix" \
+        CFLAGS="-g -O2 $path_free" CPPFLAGS= LDFLAGS= "$1/configure" --host="$host" --prefix="$prefix" \
         --disable-shared --enable-static --with-audio=dummy --enable-modules=no \
         --disable-dependency-tracking)
     quiet make -C "$2" -j "$jobs" install \
