@@ -133,6 +133,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     options.holdClock = desktop::holdMilliseconds;
+    desktop::takeMessageBoxes(
+        [](const char* text, const char*, UINT) { return nameBoxOverPicture(text); });
     // The show names its step on standard output at every frame, hundreds a second here; the
     // strip shows the step instead.
     if (std::freopen("/dev/null", "w", stdout) == nullptr)

@@ -207,8 +207,7 @@ void startPreview(const char* title) {
 
 } // namespace
 
-// The show's boxes, all of them about its music, go over the picture: nothing stops the preview.
-extern "C" int __wrap_MessageBoxA(HWND, LPCSTR text, LPCSTR, UINT) {
+int nameBoxOverPicture(const char* text) {
     preview.faults["soundtrack.mp3"] = text;
     return IDOK;
 }

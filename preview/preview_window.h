@@ -22,4 +22,8 @@ struct PreviewOptions {
 // Runs the preview until Escape or the window's close; the host's exit code.
 int runPreview(const PreviewOptions& options);
 
+// A box the show raises, all of them about its music, named over the picture instead, at the
+// start too, so that nothing holds the preview: the answer is OK, as a viewer's would be.
+int nameBoxOverPicture(const char* text);
+
 extern const char keysText[];

@@ -1,6 +1,7 @@
 // Modal message boxes through GTK, kept above our windows, fullscreen ones too.
 #include "platform/core/backend.h"
 #include "platform/core/ending_signals.h"
+#include "platform/desktop/control.h"
 #include "platform/desktop/desktop.h"
 
 #include <gdk/gdkx.h>
@@ -107,11 +108,19 @@ gboolean closeOnEndingSignal(gpointer dialog) {
     return G_SOURCE_CONTINUE;
 }
 
+desktop::MessageBoxHandler takenBy;
+
 } // namespace
+
+void desktop::takeMessageBoxes(MessageBoxHandler handler) {
+    takenBy = std::move(handler);
+}
 
 namespace backend {
 
 int messageBox(HWND owner, const char* text, const char* caption, UINT type) {
+    if (takenBy)
+        return takenBy(text, caption, type);
     if (!desktop::gtkReady()) {
         printInstead(text, caption);
         return 0;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,13 +69,13 @@ protected:
     }
 
     // Starts the preview paused at a show time, in the folder its S writes to, and waits for
-    // its window.
-    void start(int atMs) {
+    // its first whole frame.
+    void start(int atMs, const std::vector<std::string>& sound = {"SDL_AUDIODRIVER=dummy"}) {
         fs::current_path(folder / "saved");
         preview = std::make_unique<Child>(
             std::vector<std::string>{PREVIEW_PROGRAM, "--data", (folder / "show").string(), "--at",
                                      std::to_string(atMs), "--paused"},
-            server->display().c_str(), std::vector<std::string>{"SDL_AUDIODRIVER=dummy"});
+            server->display().c_str(), sound);
         const std::string id = runProgram(
             {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^\\(Pelvaro preview\\)"},
             server->display().c_str());
@@ -223,6 +224,58 @@ TEST_F(PreviewWindow, FilesAreReadAgainAsTheyChange) {
         << "the reason over the picture";
     ASSERT_TRUE(writeMp3(music, sineTone(440, 44100, 1), 44100, 1));
     ASSERT_TRUE(eventually([&] { return lowEdgeColour() == greyOf(21); }));
+    EXPECT_FALSE(preview->ended());
+    type({"Escape"}, server->display());
+    EXPECT_EQ(preview->wait(), 0);
+}
+
+// Whether the 16-bit samples of the file from this byte on hold one a listener hears.
+bool audibleFrom(const fs::path& file, std::streamoff from) {
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(from);
+    int16_t sample;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
+        if (std::abs(sample) > 300)
+            return true;
+    return false;
+}
+
+// A maker's folder before the music is done: the preview draws from the start, the missing file
+// named over the picture and no box in a window of its own, silent; the music, once written,
+// plays, and the words go.
+TEST_F(PreviewWindow, WithoutASoundtrackPlaysSilentlyAndTakesTheMusicWhenItComes) {
+    const fs::path music = folder / "show" / "soundtrack.mp3";
+    fs::remove(music);
+    const fs::path device = folder / "device.raw";
+    x->watchMaps();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(
+        start(5000, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + device.string()}));
+    const double firstFrameMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    std::printf("the first frame after %.0f ms\n", firstFrameMs);
+    const int slot = slotAt(5000);
+    const Area lowEdge{inside.x + width / 2, inside.y + height - 4, 1, 1};
+    const auto lowEdgeColour = [&] { return x->pixels(lowEdge).at(0); };
+    EXPECT_EQ(centre(), greyOf(slot));
+    EXPECT_NE(lowEdgeColour(), greyOf(slot)) << "the missing file named over the picture";
+    EXPECT_EQ(x->findWindow("DUDIZA ZA ZUDOVOV"), 0u) << "a box of the sound's";
+    EXPECT_EQ(x->windowsMapped(), 1) << "a window besides the preview's";
+
+    // The device takes silence meanwhile.
+    constexpr std::streamoff halfASecond = 44100 * 2 * 2 / 2;
+    std::error_code error;
+    ASSERT_TRUE(eventually([&] { return fs::file_size(device, error) > halfASecond; }));
+    EXPECT_FALSE(audibleFrom(device, 0));
+
+    ASSERT_TRUE(writeMp3(music, sineTone(440, 44100, 8), 44100, 1));
+    ASSERT_TRUE(eventually([&] { return lowEdgeColour() == greyOf(slot); }))
+        << "the words stay once the soundtrack is there";
+    const std::streamoff playedFrom = std::streamoff(fs::file_size(device, error));
+    type({"space"}, server->display());
+    EXPECT_TRUE(eventually([&] { return audibleFrom(device, playedFrom); }))
+        << "no music once played";
     EXPECT_FALSE(preview->ended());
     type({"Escape"}, server->display());
     EXPECT_EQ(preview->wait(), 0);
