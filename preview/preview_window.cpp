@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -189,13 +190,24 @@ LRESULT CALLBACK previewProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     return CallWindowProcA(preview.hostProcedure, window, message, wParam, lParam);
 }
 
+// Why the show cannot use a slot's picture, by its file, for every such slot.
+std::map<std::string, std::string> pictureFaults() {
+    std::map<std::string, std::string> faults;
+    for (int slot = 0; slot < pictureCount; ++slot)
+        if (const PictureCheck check = checkPicture(slotFile(slot)); !check.usable)
+            faults[slotFile(slot).string()] = check.reason;
+    return faults;
+}
+
 void startPreview(const char* title) {
+    // The checks read every picture again: on another core while the show loads its own, they
+    // take none of the time to the first frame.
+    std::future<std::map<std::string, std::string>> checks =
+        std::async(std::launch::async, pictureFaults);
     showStart(title);
     preview.watch = std::make_unique<FileWatch>();
     // The show drew a picture it cannot use as an empty texture: its reason stays on screen.
-    for (int slot = 0; slot < pictureCount; ++slot)
-        if (const PictureCheck check = checkPicture(slotFile(slot)); !check.usable)
-            preview.faults[slotFile(slot).string()] = check.reason;
+    preview.faults.merge(checks.get());
     followWithMusic();
     preview.hostProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         windowHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previewProcedure)));
