@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -271,8 +272,26 @@ TEST_F(PelvaroOnWeston, WindowedIsADecoratedWindowOfTheChosenSizeClosedByItsClos
 
 // A user's choice of X11 holds in a Wayland session: the dialog comes through XWayland.
 TEST_F(PelvaroOnWeston, ToolkitsForcedOntoX11ShowTheDialogThroughXWayland) {
+    const auto started = std::chrono::steady_clock::now();
     startProgram({"GDK_BACKEND=x11", "SDL_VIDEODRIVER=x11"});
-    ASSERT_TRUE(waitForDialog("weston-forced-x11-dialog")) << "no setup dialog on the output";
+    // weston starts XWayland as the program first connects, and the program waits for it: that
+    // start is the session's, so it has a patience of its own, and a failure tells which of the
+    // two never came.
+    ASSERT_TRUE(eventually([&] { return session->xwaylandRunning(); }))
+        << "weston started no XWayland with its window manager; its log:\n"
+        << session->log();
+    const auto running = std::chrono::steady_clock::now();
+    const bool shown = waitForDialog("weston-forced-x11-dialog").has_value();
+    std::printf("XWayland's window manager after %.1f s, the dialog %.1f s after it\n",
+                std::chrono::duration<double>(running - started).count(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - running).count());
+    std::string said;
+    for (const std::string& line : pelvaro->errorLines())
+        said += line + '\n';
+    ASSERT_TRUE(shown) << "no setup dialog on the output; the program "
+                       << (pelvaro->ended() ? "had ended" : "still ran") << ", and said:\n"
+                       << said << "weston's log:\n"
+                       << session->log();
     XConnection x(session->xDisplay());
     EXPECT_NE(x.findWindow("Setup Dialog"), 0u) << "the dialog is not an X window";
     session->type({"alt+a"});

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -128,6 +129,19 @@ WestonSession::~WestonSession() {
 std::vector<std::string> WestonSession::variables() const {
     return {"WAYLAND_DISPLAY=" + socket, "XDG_RUNTIME_DIR=" + runtime.string(),
             "DISPLAY=" + xwayland};
+}
+
+bool WestonSession::xwaylandRunning() const {
+    return std::ranges::any_of(weston->errorLines(), [](const std::string& line) {
+        return line.find("created wm") != std::string::npos;
+    });
+}
+
+std::string WestonSession::log() const {
+    std::string all;
+    for (const std::string& line : weston->errorLines())
+        all += line + '\n';
+    return all;
 }
 
 std::vector<Rgb> WestonSession::screen() const {

@@ -33,6 +33,11 @@ public:
     void type(const std::vector<std::string>& keys) const;
     // Clicks the first button at this place of the output.
     void click(int x, int y) const;
+    // Whether the session's XWayland runs with weston's window manager, which weston starts when
+    // the first X client connects.
+    bool xwaylandRunning() const;
+    // What weston and its XWayland wrote so far, a line each, for a test that failed to tell.
+    std::string log() const;
 
 private:
     WestonSession() = default;
