@@ -285,12 +285,9 @@ TEST_F(PelvaroOnWeston, ToolkitsForcedOntoX11ShowTheDialogThroughXWayland) {
     std::printf("XWayland's window manager after %.1f s, the dialog %.1f s after it\n",
                 std::chrono::duration<double>(running - started).count(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - running).count());
-    std::string said;
-    for (const std::string& line : pelvaro->errorLines())
-        said += line + '\n';
     ASSERT_TRUE(shown) << "no setup dialog on the output; the program "
                        << (pelvaro->ended() ? "had ended" : "still ran") << ", and said:\n"
-                       << said << "weston's log:\n"
+                       << joinLines(pelvaro->errorLines()) << "weston's log:\n"
                        << session->log();
     XConnection x(session->xDisplay());
     EXPECT_NE(x.findWindow("Setup Dialog"), 0u) << "the dialog is not an X window";

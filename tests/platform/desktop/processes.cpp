@@ -188,11 +188,16 @@ std::vector<std::string> Child::errorLines() const {
     return lines;
 }
 
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + '\n';
+    return all;
+}
+
 std::string runProgram(const std::vector<std::string>& command, const char* display) {
     Child child(command, display);
-    std::string all;
-    for (const std::string& line : child.readRest())
-        all += line + '\n';
+    const std::string all = joinLines(child.readRest());
     child.wait();
     return all;
 }

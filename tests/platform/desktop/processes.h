@@ -59,6 +59,9 @@ private:
     std::map<pid_t, std::chrono::nanoseconds> threadWaits; // by thread id
 };
 
+// The lines, each ended by a newline, as one text.
+std::string joinLines(const std::vector<std::string>& lines);
+
 // Runs a program to its end and gives its standard output.
 std::string runProgram(const std::vector<std::string>& command, const char* display);
 

@@ -138,10 +138,7 @@ bool WestonSession::xwaylandRunning() const {
 }
 
 std::string WestonSession::log() const {
-    std::string all;
-    for (const std::string& line : weston->errorLines())
-        all += line + '\n';
-    return all;
+    return joinLines(weston->errorLines());
 }
 
 std::vector<Rgb> WestonSession::screen() const {
