@@ -2,7 +2,9 @@
 // Serves the web build's page folder on loopback, each path looked up first in the show's data
 // folder when one is given. As a command:
 //   node scripts/serve-web.js PAGE_DIR [--data DIR] [--port N]    (port 0 takes any free one)
+// Each file carries a tag of its content, so that a browser that kept it is told "not modified".
 'use strict';
+const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
@@ -15,6 +17,8 @@ const contentTypes = {
     '.png': 'image/png',
     '.mp3': 'audio/mpeg',
     '.json': 'application/json',
+    '.webmanifest': 'application/manifest+json',
+    '.mp4': 'video/mp4',
 };
 
 // The request's path relative to a served folder, or null when it is malformed or climbs out.
@@ -44,18 +48,52 @@ function findFile(roots, relative) {
     return null;
 }
 
-function handle(roots, request, response) {
+function contentTag(file) {
+    return `"${crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex').slice(0, 32)}"`;
+}
+
+function serve(found, request, response) {
+    const type = contentTypes[path.extname(found.file).toLowerCase()] || 'application/octet-stream';
+    const tag = contentTag(found.file);
+    if (request.headers['if-none-match'] === tag) {
+        response.writeHead(304, { ETag: tag });
+        response.end();
+        return;
+    }
+    response.writeHead(200, { 'Content-Type': type, 'Content-Length': found.size, ETag: tag });
+    if (request.method === 'HEAD') response.end();
+    else fs.createReadStream(found.file).pipe(response);
+}
+
+// intercept(relative path), when given, sees every request first and may answer it: undefined
+// serves it, a promise holds it until it settles, {status} answers with that status and 'failed'
+// drops the connection. served({relative, status, bytes}), when given, hears of each answer sent,
+// with the bytes it took on the wire.
+async function handle(roots, { intercept, served }, request, response) {
     const relative = relativePath(request.url);
+    if (served) {
+        const before = request.socket.bytesWritten;
+        response.once('finish', () => served({
+            relative, status: response.statusCode, bytes: request.socket.bytesWritten - before,
+        }));
+    }
+    const answer = await (relative && intercept ? intercept(relative) : undefined);
+    if (answer === 'failed') {
+        request.socket.destroy();
+        return;
+    }
+    if (answer?.status) {
+        response.writeHead(answer.status, { 'Content-Type': 'text/plain' });
+        response.end(`${answer.status}\n`);
+        return;
+    }
     const found = relative && findFile(roots, relative);
     if (!found) {
         response.writeHead(relative ? 404 : 400, { 'Content-Type': 'text/plain' });
         response.end(relative ? 'Not found\n' : 'Bad path\n');
         return;
     }
-    const type = contentTypes[path.extname(found.file).toLowerCase()] || 'application/octet-stream';
-    response.writeHead(200, { 'Content-Type': type, 'Content-Length': found.size });
-    if (request.method === 'HEAD') response.end();
-    else fs.createReadStream(found.file).pipe(response);
+    serve(found, request, response);
 }
 
 function requireFolder(folder) {
@@ -66,9 +104,10 @@ function requireFolder(folder) {
 }
 
 // Resolves once listening; close() ends open connections too, so a test never waits on them.
-async function start({ pageDir, dataDir, port = 0 }) {
+async function start({ pageDir, dataDir, port = 0, intercept, served }) {
     const roots = [dataDir, pageDir].filter(Boolean).map(requireFolder);
-    const server = http.createServer((request, response) => handle(roots, request, response));
+    const server = http.createServer((request, response) =>
+        handle(roots, { intercept, served }, request, response));
     return new Promise((resolve, reject) => {
         server.once('error', reject);
         server.listen(port, '127.0.0.1', () => {

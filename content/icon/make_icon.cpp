@@ -1,15 +1,17 @@
-// Draws the program's icon from the logo bitmap the program carries: the logo scaled down to the
-// icon's width, each icon pixel the mean of the logo pixels it covers, in the middle of a square
-// of the logo's own sky. A .png is the desktop's icon, 256 pixels wide; an .ico is Windows', at
-// 16, 32, 48 and 256 pixels, each a PNG inside as Windows reads them.
-// Usage: pelvaro-make-icon <icon.png | icon.ico>
+// Draws the program's icon from the logo bitmap the program carries: the logo scaled to the icon's
+// width, each icon pixel the mean of the logo pixels it covers, in the middle of a square of the
+// logo's own sky. A .png is one icon, 256 pixels wide unless SIDE says (the desktop's, the page's);
+// an .ico is Windows', at 16, 32, 48 and 256 pixels, each a PNG inside as Windows reads them.
+// Usage: pelvaro-make-icon <icon.png [SIDE] | icon.ico>
 #include "platform/core/backend.h"
 #include "resources/resource.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@ std::vector<png_byte> drawIcon(const platform::Pixels& logo, int side) {
     const double scale = double(width) / side;
     const int scaledHeight = int(height / scale);
     const int top = (side - scaledHeight) / 2;
+    // Wider than the logo, an icon pixel covers less than one of the logo's: it takes the one it
+    // lies on.
+    const auto end = [](int from, double to) { return std::max(int(to), from + 1); };
     std::vector<png_byte> icon;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
@@ -38,12 +43,14 @@ std::vector<png_byte> drawIcon(const platform::Pixels& logo, int side) {
                 // Above and below the logo: its first and last rows' colour at this column.
                 add(row < 0 ? 0 : height - 1, int(x * scale));
             } else {
-                for (int ly = int(row * scale); ly < int((row + 1) * scale); ++ly)
-                    for (int lx = int(x * scale); lx < int((x + 1) * scale); ++lx)
+                const int ly0 = int(row * scale);
+                const int lx0 = int(x * scale);
+                for (int ly = ly0; ly < end(ly0, (row + 1) * scale); ++ly)
+                    for (int lx = lx0; lx < end(lx0, (x + 1) * scale); ++lx)
                         add(ly, lx);
             }
             for (int c = 0; c < 3; ++c)
-                icon.push_back(png_byte(sum[c] / std::max(count, 1) + 0.5));
+                icon.push_back(png_byte(sum[c] / count + 0.5));
             icon.push_back(255);
         }
     return icon;
@@ -95,13 +102,27 @@ std::vector<png_byte> iconFile(const std::vector<std::vector<png_byte>>& pngs,
     return file;
 }
 
+// A .png's side: 256 when none is given; 0 for anything but a whole number from 16 to 1024.
+int pngSide(const char* text) {
+    if (text == nullptr)
+        return 256;
+    const char* end = text + std::strlen(text);
+    int side = 0;
+    const auto [at, error] = std::from_chars(text, end, side);
+    return error == std::errc() && at == end && side >= 16 && side <= 1024 ? side : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string out = argc == 2 ? argv[1] : "";
-    const bool ico = out.ends_with(".ico");
-    if (!ico && !out.ends_with(".png")) {
-        std::fprintf(stderr, "usage: %s <icon.png | icon.ico>\n", argv[0]);
+    const std::string out = argc == 2 || argc == 3 ? argv[1] : "";
+    const bool ico = out.ends_with(".ico") && argc == 2;
+    const int side = out.ends_with(".png") ? pngSide(argc == 3 ? argv[2] : nullptr) : 0;
+    if (!ico && side == 0) {
+        std::fprintf(stderr,
+                     "usage: %s <icon.png [SIDE] | icon.ico>\n"
+                     "SIDE: the .png's width and height, 16 to 1024 (default: 256)\n",
+                     argv[0]);
         return 2;
     }
     const platform::Pixels logo = platform::bitmapPixels(MAKEINTRESOURCEA(logoBitmap));
@@ -109,7 +130,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: the program carries no logo bitmap\n", argv[0]);
         return 1;
     }
-    const std::vector<int> sides = ico ? std::vector<int>{16, 32, 48, 256} : std::vector<int>{256};
+    const std::vector<int> sides = ico ? std::vector<int>{16, 32, 48, 256} : std::vector<int>{side};
     std::vector<std::vector<png_byte>> pngs;
     for (int side : sides) {
         pngs.push_back(encodePng(drawIcon(logo, side), side));

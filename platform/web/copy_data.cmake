@@ -1,5 +1,6 @@
-# Copies the show's data from FROM into the page's folder TO, as far as FROM has it: a page without
-# some of it still runs and says which file is missing.
+# Copies the show's data from FROM and the page's icons from ICONS into the page's folder TO, as far
+# as they are there: a page without some of its data still runs and says which file is missing, and
+# one without its icons has the browser's own.
 foreach(name gfx soundtrack.mp3)
     if(EXISTS ${FROM}/${name})
         file(COPY ${FROM}/${name} DESTINATION ${TO})
@@ -17,4 +18,16 @@ list(JOIN sizes ",\n  " sizes)
 file(WRITE ${TO}/show.json "{\n  ${sizes}\n}\n")
 if(NOT EXISTS ${FROM}/gfx OR NOT EXISTS ${FROM}/soundtrack.mp3)
     message(STATUS "The show's data is not all in ${FROM}: the page has what there is")
+endif()
+
+set(missing_icons OFF)
+foreach(side 192 512)
+    if(EXISTS ${ICONS}/pelvaro-${side}.png)
+        file(COPY_FILE ${ICONS}/pelvaro-${side}.png ${TO}/icon-${side}.png ONLY_IF_DIFFERENT)
+    else()
+        set(missing_icons ON)
+    endif()
+endforeach()
+if(missing_icons)
+    message(STATUS "The page's icons are not all in '${ICONS}': the page has what there is")
 endif()

@@ -18,7 +18,7 @@ EM_JS(int, takeInput, (int* event), {
     return 1;
 });
 
-EM_ASYNC_JS(void, awaitInput, (int limitMs), { await Pelvaro.input.wait(limitMs); });
+EM_ASYNC_JS(void, awaitInput, (), { await Pelvaro.input.wait(); });
 
 HWND keyTarget() {
     if (HWND dialog = web::dialogWindow())
@@ -51,8 +51,8 @@ void pumpEvents() {
 }
 
 void waitEvents() {
-    // A short limit: messages posted by the program itself do not wake the page.
-    awaitInput(50);
+    // Only the page posts while the program waits: it has one thread, no timers and no signals.
+    awaitInput();
 }
 
 } // namespace backend

@@ -34,13 +34,14 @@ const colours = writeSolidPictures(dataDir);
 const smallColours = writeSolidPictures(path.join(pageDir, 'small'), { width: 5, height: 3 });
 
 // A raw request, so that the path reaches the server exactly as written.
-function get(url, rawPath) {
+function get(url, rawPath, headers = {}) {
     return new Promise((resolve, reject) => {
-        http.get(new URL(url), { path: rawPath }, (response) => {
+        http.get(new URL(url), { path: rawPath, headers }, (response) => {
             let body = '';
             response.on('data', (part) => { body += part; });
             response.on('end', () => resolve({
-                status: response.statusCode, type: response.headers['content-type'], body,
+                status: response.statusCode, type: response.headers['content-type'],
+                tag: response.headers.etag, body,
             }));
         }).on('error', reject);
     });
@@ -70,11 +71,46 @@ describe('serve-web.js', () => {
         const types = {
             html: 'text/html', js: 'text/javascript', wasm: 'application/wasm', css: 'text/css',
             png: 'image/png', mp3: 'audio/mpeg', json: 'application/json',
+            webmanifest: 'application/manifest+json', mp4: 'video/mp4',
         };
         for (const [extension, type] of Object.entries(types)) {
             write(pageDir, `kind.${extension}`, '');
             const response = await get(server.url, `/kind.${extension}`);
             assert.equal(response.type.split(';')[0], type, extension);
+        }
+    });
+
+    it('answers "not modified" to the tag of the content it has, and the content to any other', async () => {
+        write(pageDir, 'kept.txt', 'first');
+        const first = await get(server.url, '/kept.txt');
+        assert.equal((await get(server.url, '/kept.txt', { 'If-None-Match': first.tag })).status, 304);
+        write(pageDir, 'kept.txt', 'other');
+        const changed = await get(server.url, '/kept.txt', { 'If-None-Match': first.tag });
+        assert.deepEqual([changed.status, changed.body], [200, 'other']);
+        assert.notEqual(changed.tag, first.tag);
+    });
+
+    it('lets a test answer, hold or drop a request before it is served', async () => {
+        let release;
+        const held = new Promise((resolve) => { release = resolve; });
+        const seen = [];
+        const answers = { 'both.txt': { status: 503 }, 'page-only.txt': 'failed', 'data-only.txt': held };
+        const own = await serveWeb.start({ pageDir, dataDir, intercept: (relative) => {
+            seen.push(relative);
+            return answers[relative];
+        } });
+        try {
+            assert.equal((await get(own.url, '/both.txt')).status, 503);
+            await assert.rejects(get(own.url, '/page-only.txt'));
+            let served = false;
+            const later = get(own.url, '/data-only.txt').then((response) => { served = true; return response; });
+            assert.equal((await get(own.url, '/two%20words.txt')).body, 'decoded');
+            assert.equal(served, false);
+            release();
+            assert.equal((await later).body, 'data only');
+            assert.deepEqual(seen, ['both.txt', 'page-only.txt', 'data-only.txt', 'two words.txt']);
+        } finally {
+            await own.close();
         }
     });
 

@@ -42,15 +42,7 @@ test('a start click while the files come shows their progress, then the show', a
     const held = new Promise((resolve) => { releaseSoundtrack = resolve; });
     const session = await timing.openOnLink({
         pageDir: program, dataDir, link: timing.slowLink,
-        beforeLoad: async (page) => {
-            await page.setRequestInterception(true);
-            page.on('request', (request) => {
-                if (request.url().endsWith('/soundtrack.mp3'))
-                    held.then(() => request.continue());
-                else
-                    request.continue();
-            });
-        },
+        intercept: (relative) => (relative === 'soundtrack.mp3' ? held : undefined),
     });
     const { page } = session;
     try {
@@ -87,18 +79,19 @@ test('a start click while the files come shows their progress, then the show', a
 });
 
 test('a start click after the files are in fetches nothing more', async () => {
-    const session = await openOnLink();
+    const served = [];
+    const session = await timing.openOnLink({ pageDir: program, dataDir, link: timing.slowLink,
+                                              intercept: (relative) => { served.push(relative); } });
     const { page } = session;
     try {
         await startButtonShown(page);
         await page.waitForFunction(() => Pelvaro.files.complete, { timeout: 120000, polling: 100 });
-        const requested = [];
-        page.on('request', (request) => requested.push(request.url()));
+        const before = served.length;
         const clickAt = await page.evaluate(() => performance.now());
         await page.click('.dialog button.default');
         const frameAt = await firstFrameAt(page);
         assert.equal(await page.evaluate(() => document.getElementById('progress').hidden), true);
-        assert.deepEqual(requested, []);
+        assert.deepEqual(served.slice(before), []);
         console.log(`on the link: the first frame ${(frameAt - clickAt).toFixed(0)} ms after a ` +
                     'start click with the files in');
         await leave(page);
@@ -123,8 +116,8 @@ for (const { what, flags, takeAway, dialog, says } of lacks) {
         const requested = [];
         const session = await show.openShow({
             pageDir: program, dataDir, flags, waitForDialog: dialog,
+            intercept: (relative) => { requested.push(relative); },
             beforeLoad: async (page) => {
-                page.on('request', (request) => requested.push(request.url()));
                 if (takeAway) await page.evaluateOnNewDocument(takeAway);
             },
         });
@@ -140,7 +133,8 @@ for (const { what, flags, takeAway, dialog, says } of lacks) {
             assert.match(text, /another browser/);
             assert.deepEqual(pageErrors, []);
             assert.equal(await page.$('.layer:not([hidden]) .dialog'), null);
-            assert.deepEqual(requested.filter((url) => /\/(gfx\/|soundtrack)/.test(url)), []);
+            assert.ok(requested.includes('index.html'), `the server was asked for ${requested}`);
+            assert.deepEqual(requested.filter((name) => /^(gfx\/|soundtrack)/.test(name)), []);
         } finally {
             await session.close();
         }

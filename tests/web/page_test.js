@@ -111,23 +111,21 @@ async function heldRun(page, consoleMessages) {
 
 // "Start again" runs a new program on the files and code the page has: nothing is fetched anew.
 test('"Start again" runs the show again without fetching it again', async () => {
-    const session = await show.openShow({ pageDir: program, dataDir: data });
+    const served = [];
+    const session = await show.openShow({ pageDir: program, dataDir: data,
+                                          intercept: (relative) => { served.push(relative); } });
     const { page, consoleMessages, pageErrors } = session;
     try {
         await page.waitForFunction(() => Pelvaro.files.complete, { timeout: 60000 });
         const first = await heldRun(page, consoleMessages);
-        const fetched = [];
-        page.on('response', async (response) => {
-            const body = await response.buffer().catch(() => Buffer.alloc(0));
-            fetched.push({ url: response.url(), bytes: body.length });
-        });
+        const before = served.length;
         await page.click('#again');
         await page.waitForSelector('.layer:not([hidden]) .dialog', { timeout: 60000 });
         const second = await heldRun(page, consoleMessages);
         assert.deepEqual(second, first);
         assert.equal(first.box, 'File not found');
         assert.ok(first.labels.length > 0, 'the first run printed nothing');
-        assert.deepEqual(fetched, []);
+        assert.deepEqual(served.slice(before), []);
         assert.deepEqual(pageErrors, []);
     } finally {
         await session.close();

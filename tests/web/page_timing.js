@@ -10,9 +10,9 @@ const slowLink = { offline: false, latency: 40, downloadThroughput: 25e6 / 8,
 // A tab on the link, in which the times of the dialog's first paint and of the page's first frame
 // are kept, and the share of the show's bytes in at that paint.
 // beforeLoad(page), when given, prepares the tab further.
-async function openOnLink({ pageDir, dataDir, link, beforeLoad }) {
+async function openOnLink({ pageDir, dataDir, link, beforeLoad, intercept }) {
     return show.openShow({
-        pageDir, dataDir, waitForDialog: false,
+        pageDir, dataDir, waitForDialog: false, intercept,
         // The viewer's click, not chromium's test default, lets the audio play.
         flags: ['--autoplay-policy=user-gesture-required'],
         beforeLoad: async (page) => {
@@ -55,18 +55,28 @@ async function startButtonShown(page) {
     return page.evaluate(() => window.dialogShownAt);
 }
 
+// What the page and its workers fetched, each with its times on the page's clock.
+async function resources(page) {
+    const timeline = () => ({ origin: performance.timeOrigin,
+                              entries: performance.getEntriesByType('resource').map((entry) => entry.toJSON()) });
+    const own = await page.evaluate(timeline);
+    const theirs = await Promise.all(page.workers().map((worker) => worker.evaluate(timeline).catch(() => null)));
+    return [own, ...theirs.filter(Boolean)].flatMap(({ origin, entries }) => entries.map((entry) => ({
+        ...entry, responseEnd: entry.responseEnd + origin - own.origin,
+    })));
+}
+
 // When the last of the show's files was in.
 async function lastByteAt(page) {
-    return page.evaluate(() => Math.max(...performance.getEntriesByType('resource')
+    return Math.max(...(await resources(page))
         .filter((entry) => /\/(gfx\/pic\d\d\.png|soundtrack\.mp3)$/.test(entry.name))
-        .map((entry) => entry.responseEnd)));
+        .map((entry) => entry.responseEnd));
 }
 
 // The bytes that came over the link until the moment.
 async function bytesBy(page, ms) {
-    return page.evaluate((until) => performance.getEntriesByType('resource')
-        .filter((entry) => entry.responseEnd <= until)
-        .reduce((sum, entry) => sum + entry.transferSize, 0), ms);
+    return (await resources(page)).filter((entry) => entry.responseEnd <= ms)
+        .reduce((sum, entry) => sum + entry.transferSize, 0);
 }
 
 async function firstFrameAt(page) {

@@ -18,10 +18,12 @@ function programFolder(pageDir) {
     return folder;
 }
 
-// flags: chromium's own for this tab's browser; waitForDialog: false where none is to come.
+// flags: chromium's own for this tab's browser; waitForDialog: false where none is to come;
+// intercept and served: the server's look at each request and answer (scripts/serve-web.js),
+// which sees the page's workers' requests too.
 async function openShow({ pageDir, dataDir, viewport = { width: 1024, height: 768 }, beforeLoad,
-                          flags, waitForDialog = true }) {
-    const server = await start({ pageDir, dataDir });
+                          flags, waitForDialog = true, intercept, served }) {
+    const server = await start({ pageDir, dataDir, intercept, served });
     let session;
     // The server too, whatever the browser's close does, or its socket keeps node running after
     // the last test.

@@ -51,14 +51,12 @@ let program;
 before(() => { program = show.programFolder(pageDir); });
 after(() => fs.rmSync(program, { recursive: true, force: true }));
 
-async function answerSoundtrack(page, answer) {
-    await page.setRequestInterception(true);
-    page.on('request', (request) => {
-        if (!request.url().endsWith('/soundtrack.mp3')) request.continue();
-        else if (answer === 'failed') request.abort('failed');
-        else request.respond({ status: answer, contentType: 'text/plain', body: 'Refused\n' });
-    });
-}
+// The server's answer for the soundtrack: a status or a dropped connection.
+const soundtrackAnswer = (answer) => (relative) => {
+    if (relative === 'soundtrack.mp3')
+        return answer === 'failed' ? 'failed' : { status: answer };
+    return undefined;
+};
 
 // Keeps the text of every box the program shows, and how long the play request took to pull the
 // soundtrack, from its first read to the output's start.
@@ -130,9 +128,9 @@ for (const { name, soundtrack, answer, webAudio, boxes, plays } of cases) {
         if (soundtrack) fs.writeFileSync(path.join(data, 'soundtrack.mp3'), soundtrack);
         const session = await show.openShow({
             pageDir: program, dataDir: data,
+            intercept: answer ? soundtrackAnswer(answer) : undefined,
             beforeLoad: async (page) => {
                 if (webAudio) await page.evaluateOnNewDocument(webAudioTakers[webAudio]);
-                if (answer) await answerSoundtrack(page, answer);
             },
         });
         const { page } = session;

@@ -56,20 +56,36 @@ Pelvaro.dialogs = (() => {
         return nodes;
     }
 
+    // A picture as an image of its pixels, a 24-bit bitmap file: the browser decodes and draws
+    // an image off the page's thread, where a canvas would wait there for the GPU side to start.
     function picture(bitmap) {
-        const canvas = document.createElement('canvas');
-        canvas.width = bitmap.width;
-        canvas.height = bitmap.height;
-        if (bitmap.width === 0 || bitmap.height === 0)
-            return canvas;
-        const context = canvas.getContext('2d');
-        const image = context.createImageData(bitmap.width, bitmap.height);
-        for (let pixel = 0; pixel < bitmap.width * bitmap.height; ++pixel) {
-            image.data.set(bitmap.rgb.subarray(pixel * 3, pixel * 3 + 3), pixel * 4);
-            image.data[pixel * 4 + 3] = 255;
-        }
-        context.putImageData(image, 0, 0);
-        return canvas;
+        const {width, height, rgb} = bitmap;
+        const stride = (width * 3 + 3) & ~3;
+        const headerBytes = 54;
+        const file = new Uint8Array(headerBytes + stride * height);
+        const header = new DataView(file.buffer);
+        file.set([0x42, 0x4D]);
+        header.setUint32(2, file.length, true);
+        header.setUint32(10, headerBytes, true);
+        header.setUint32(14, 40, true);
+        header.setInt32(18, width, true);
+        // Negative: the top row first, as the rows come.
+        header.setInt32(22, -height, true);
+        header.setUint16(26, 1, true);
+        header.setUint16(28, 24, true);
+        for (let row = 0; row < height; ++row)
+            for (let x = 0, from = row * width * 3, to = headerBytes + row * stride; x < width;
+                 ++x, from += 3, to += 3) {
+                // Blue, green, red.
+                file[to] = rgb[from + 2];
+                file[to + 1] = rgb[from + 1];
+                file[to + 2] = rgb[from];
+            }
+        const image = new Image(width, height);
+        image.alt = '';
+        if (width > 0 && height > 0)
+            image.src = URL.createObjectURL(new Blob([file], {type: 'image/bmp'}));
+        return image;
     }
 
     function control(item) {
@@ -103,9 +119,15 @@ Pelvaro.dialogs = (() => {
         return option;
     }
 
-    // A dialog larger than the window, as on a phone, is shown smaller, its layout kept.
+    // A dialog wider than the window, as on a phone, has its controls one under another in their
+    // template's order, in letters large enough to read and controls large enough to tap; one
+    // still taller than the window is shown smaller, its layout kept.
     function fit({frame}) {
         const viewport = document.documentElement;
+        frame.style.transform = '';
+        frame.classList.remove('narrow');
+        if (frame.offsetWidth > viewport.clientWidth)
+            frame.classList.add('narrow');
         const scale = Math.min(1, viewport.clientWidth / frame.offsetWidth,
                                viewport.clientHeight / frame.offsetHeight);
         frame.style.transform = scale < 1 ? `scale(${scale})` : '';

@@ -61,15 +61,12 @@ Pelvaro.input = (() => {
         // What the last run left unread is not the next one's.
         clear: () => { queue.length = 0; },
         get pending() { return queue.length; },
-        // Resolves when something is queued, or after the limit.
-        wait: (limitMs) => queue.length > 0 ? Promise.resolve() : new Promise((resolve) => {
-            const timer = setTimeout(done, limitMs);
-            function done() {
-                clearTimeout(timer);
+        // Resolves when something is queued.
+        wait: () => queue.length > 0 ? Promise.resolve() : new Promise((resolve) => {
+            wake = () => {
                 wake = null;
                 resolve();
-            }
-            wake = done;
+            };
         }),
     };
     window.addEventListener('keydown', keyEvent);

@@ -18,45 +18,56 @@ Pelvaro.say = (text) => {
     document.getElementById('status').hidden = text === '';
 };
 
-// Whether the browser gives the page a WebGL context. A first context starts the browser's GPU
-// side, which takes a second or more on a slow machine: a worker's context starts it without
-// holding the page's thread, whose own answer, the one that counts, then comes at once.
-Pelvaro.hasWebGL = async () => {
-    if (typeof Worker === 'function' && typeof OffscreenCanvas === 'function') {
-        const ask = "new OffscreenCanvas(1, 1).getContext('webgl'); postMessage(0);";
-        const url = URL.createObjectURL(new Blob([ask], {type: 'text/javascript'}));
-        const worker = new Worker(url);
-        await new Promise((resolve) => {
-            worker.onmessage = resolve;
-            worker.onerror = resolve;
-        });
-        worker.terminate();
-        URL.revokeObjectURL(url);
-    }
+// Whether the page gets a WebGL context: the answer that counts, asked as the show's window opens.
+Pelvaro.hasWebGL = () => {
     const probe = document.createElement('canvas');
     const gl = probe.getContext('webgl') || probe.getContext('experimental-webgl');
     gl?.getExtension('WEBGL_lose_context')?.loseContext();
     return Boolean(gl);
 };
 
+// The same question asked ahead, while the dialog is up, by a worker where workers can draw: a
+// first context starts the browser's GPU side, which holds the asking thread a second or more on a
+// slow machine, and the dialog must keep answering meanwhile. Then the page's own answer comes at
+// once.
+Pelvaro.hasWebGLAhead = async () => {
+    if (typeof Worker !== 'function' || typeof OffscreenCanvas !== 'function')
+        return Pelvaro.hasWebGL();
+    const ask = "postMessage(Boolean(new OffscreenCanvas(1, 1).getContext('webgl')));";
+    const url = URL.createObjectURL(new Blob([ask], {type: 'text/javascript'}));
+    const worker = new Worker(url);
+    const answer = await new Promise((resolve) => {
+        worker.onmessage = ({data}) => resolve(data);
+        worker.onerror = () => resolve(null);
+    });
+    worker.terminate();
+    URL.revokeObjectURL(url);
+    return answer ?? Pelvaro.hasWebGL();
+};
+
 // What the page says where the browser lacks what the program needs to run at all.
+// The video and the program are where the links below the stage say.
 Pelvaro.sayLacking = (what) => {
+    const link = (id, text) => Object.assign(document.createElement('a'),
+                                             {href: document.getElementById(id).href, textContent: text});
     Pelvaro.say(`This browser has no ${what}, which the show needs: open the page in another ` +
-                'browser, or watch the show as a video or download the program instead.');
+                'browser, or ');
+    document.getElementById('status-text').append(
+        link('video', 'watch the show as a video'), ' or ',
+        link('downloads', 'download the program'), ' instead.');
 };
 
 // Asked once the program's dialog is up, so that the question does not hold the dialog back:
 // the show's files are fetched where the answer is yes.
-Pelvaro.webgl = null;
-
 Pelvaro.dialogUp = () => {
-    Pelvaro.webgl ??= Pelvaro.hasWebGL();
-    Pelvaro.webgl.then((yes) => yes && Pelvaro.files.fetchAll());
+    Pelvaro.webglAhead ??= Pelvaro.hasWebGLAhead();
+    Pelvaro.webglAhead.then((yes) => yes && Pelvaro.files.fetchAll());
 };
 
 // The show's window needs WebGL. Without it the page says so, and the run goes no further.
 Pelvaro.awaitWebGL = async () => {
-    if (await (Pelvaro.webgl ??= Pelvaro.hasWebGL()))
+    await Pelvaro.webglAhead;
+    if (Pelvaro.hasWebGL())
         return;
     Pelvaro.sayLacking('WebGL');
     await new Promise(() => {});
@@ -95,10 +106,20 @@ Pelvaro.files = (() => {
             fs.writeFile(path, content, {canOwn: true});
     }
 
+    // The browser hands a decoded sound to the page's thread in one piece of a quarter of a
+    // second or more: the soundtrack is decoded ahead once the show starts to read its files,
+    // while the pictures are read, not while the dialog must answer.
+    let showReading = false;
+    function decodeAhead() {
+        const soundtrack = arrived.get('soundtrack.mp3');
+        if (showReading && soundtrack instanceof Uint8Array)
+            Pelvaro.audio.decodeAhead(soundtrack);
+    }
+
     function settle(name, content) {
         arrived.set(name, content);
-        if (name === 'soundtrack.mp3' && content instanceof Uint8Array)
-            Pelvaro.audio.decodeAhead(content);
+        if (name === 'soundtrack.mp3')
+            decodeAhead();
         if (Pelvaro.program)
             place(Pelvaro.program.FS, name, content);
         waiting.get(name)?.();
@@ -106,35 +127,28 @@ Pelvaro.files = (() => {
         changed();
     }
 
-    async function fetchOne(name) {
-        try {
-            const response = await fetch(name);
-            if (!response.ok) {
-                expected.set(name, 0);
-                settle(name, response.status === 404 ? null
-                                                     : new Error(`${name}: ${response.status}`));
-                return;
-            }
-            const length = Number(response.headers.get('Content-Length'));
-            if (length > 0)
-                expected.set(name, length);
-            const parts = [];
-            let size = 0;
-            for (const reader = response.body.getReader();;) {
-                const {done, value} = await reader.read();
-                if (done)
-                    break;
-                parts.push(value);
-                size += value.length;
-                received += value.length;
-                changed();
-            }
-            const bytes = new Uint8Array(size);
-            parts.reduce((at, part) => (bytes.set(part, at), at + part.length), 0);
-            settle(name, bytes);
-        } catch (error) {
-            console.warn(`${name}: ${error.message}`);
-            settle(name, error);
+    // What the fetching worker says: a file's size, its bytes or why it has none, bytes on
+    // their way, or the sizes the build wrote beside the page.
+    function heard({data}) {
+        if (data.sizes) {
+            for (const [name, size] of Object.entries(data.sizes))
+                if (!expected.has(name))
+                    expected.set(name, size);
+        } else if (data.received) {
+            received += data.received;
+            changed();
+        } else if (data.warning) {
+            console.warn(data.warning);
+        } else if (data.size) {
+            expected.set(data.name, data.size);
+        } else if (data.bytes) {
+            settle(data.name, data.bytes);
+        } else if (data.status) {
+            expected.set(data.name, 0);
+            settle(data.name, data.status === 404 ? null : new Error(`${data.name}: ${data.status}`));
+        } else if (data.error) {
+            console.warn(`${data.name}: ${data.error}`);
+            settle(data.name, new Error(data.error));
         }
     }
 
@@ -146,25 +160,19 @@ Pelvaro.files = (() => {
         names,
         started: false,
         // Fetches every file, with the sizes the build wrote beside the page for the progress.
-        async fetchAll() {
+        fetchAll() {
             if (this.started)
                 return;
             this.started = true;
-            try {
-                const response = await fetch('show.json');
-                if (response.ok)
-                    for (const [name, size] of Object.entries(await response.json()))
-                        if (!expected.has(name))
-                            expected.set(name, size);
-            } catch (error) {
-                console.warn(`show.json: ${error.message}`);
-            }
-            const queue = [...names];
-            const fetchNext = async () => {
-                for (let name; (name = queue.shift()) !== undefined;)
-                    await fetchOne(name);
+            const worker = new Worker('show_fetcher.js');
+            worker.onmessage = heard;
+            // A worker that cannot run leaves the files it had not sent unreadable.
+            worker.onerror = (event) => {
+                for (const name of names)
+                    if (!arrived.has(name))
+                        settle(name, new Error(`${name}: ${event.message || 'not fetched'}`));
             };
-            await Promise.all(Array.from({length: atOnce}, fetchNext));
+            worker.postMessage({names, atOnce});
         },
         // The files in so far into a new instance's file system; the rest follow as they come.
         placeInto(fs) {
@@ -173,6 +181,13 @@ Pelvaro.files = (() => {
                 place(fs, name, content);
         },
         get complete() { return arrived.size === names.length; },
+        // The program opens its first file: its dialog is over.
+        reading() {
+            if (showReading)
+                return;
+            showReading = true;
+            decodeAhead();
+        },
         // A promise of the file of this name, or null where there is nothing to wait for: the
         // file is in, or is not the show's.
         arrival(name) {
@@ -235,6 +250,7 @@ Pelvaro.showProgress = (() => {
 // Resolves once the program's file of this name is in, showing the download meanwhile. The
 // program opens its files by paths relative to the root, where the page places them.
 Pelvaro.fileIn = async (path) => {
+    Pelvaro.files.reading();
     const arrival = Pelvaro.files.arrival(path.replace(/^(\.?\/)+/, ''));
     if (!arrival)
         return;
@@ -305,7 +321,24 @@ Pelvaro.run = async () => {
     }
 };
 
+// Where the browser lets it, a service worker keeps the page for the next visit, with or without
+// the network, from once the page and the program's code are in; the files this visit fetched before it ran are kept
+// by the page itself, from the browser's own cache. The page is the same without it.
+Pelvaro.keepForNextVisit = async () => {
+    if (!('serviceWorker' in navigator))
+        return;
+    try {
+        await navigator.serviceWorker.register('service_worker.js');
+        const own = performance.getEntriesByType('resource').map((entry) => entry.name)
+            .filter((url) => new URL(url).origin === location.origin);
+        await Promise.all([location.href, ...own].map((url) => kept.fetch(url)));
+    } catch (error) {
+        console.warn(`Not kept for the next visit: ${error.message}`);
+    }
+};
+
 document.getElementById('again').addEventListener('click', () => Pelvaro.run());
+window.addEventListener('load', () => Pelvaro.code?.then(Pelvaro.keepForNextVisit, () => {}));
 
 document.addEventListener('DOMContentLoaded', () => {
     if (typeof WebAssembly !== 'object') {

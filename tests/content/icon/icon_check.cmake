@@ -1,0 +1,40 @@
+# The icon maker draws a .png at the side it is asked for, 256 when none is, and refuses any other
+# side with exit status 2, writing nothing.
+file(REMOVE_RECURSE ${FOLDER})
+file(MAKE_DIRECTORY ${FOLDER})
+
+# The width and height a PNG file's header gives.
+function(png_size file out)
+    file(READ ${file} header OFFSET 16 LIMIT 8 HEX)
+    string(SUBSTRING ${header} 0 8 width)
+    string(SUBSTRING ${header} 8 8 height)
+    math(EXPR width "0x${width}")
+    math(EXPR height "0x${height}")
+    set(${out} ${width}x${height} PARENT_SCOPE)
+endfunction()
+
+foreach(side 192 "")
+    execute_process(COMMAND ${MAKER} ${FOLDER}/icon.png ${side} RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "pelvaro-make-icon icon.png ${side} failed: ${status}")
+    endif()
+    png_size(${FOLDER}/icon.png size)
+    if(side STREQUAL "")
+        set(side 256)
+    endif()
+    if(NOT size STREQUAL ${side}x${side})
+        message(FATAL_ERROR "the icon asked for at ${side} pixels is ${size}")
+    endif()
+    file(REMOVE ${FOLDER}/icon.png)
+endforeach()
+
+foreach(arguments "icon.png;15" "icon.png;1025" "icon.png;19x" "icon.png;-192" "icon.png;192;2"
+                  "icon.ico;192")
+    list(TRANSFORM arguments PREPEND ${FOLDER}/ AT 0)
+    execute_process(COMMAND ${MAKER} ${arguments} RESULT_VARIABLE status ERROR_VARIABLE errors)
+    file(GLOB written ${FOLDER}/*)
+    if(NOT status EQUAL 2 OR NOT errors MATCHES "^usage: " OR written)
+        message(FATAL_ERROR "pelvaro-make-icon ${arguments}: ${status} ${errors} ${written}")
+    endif()
+endforeach()
+file(REMOVE_RECURSE ${FOLDER})

@@ -1,0 +1,114 @@
+// The setup dialog answers at once while the show's files come at full speed over the loopback:
+// after the dialog is painted, no task holds the page's thread over 50 ms (chromium's trace, by the
+// thread's own time, which a busy machine does not stretch), and a click on a resolution at a
+// quarter, a half and three quarters of the show's bytes is shown within 100 ms.
+// Usage: node responsive_test.js PAGE_DIR DATA_DIR OUTPUT_DIR
+'use strict';
+const assert = require('assert/strict');
+const fs = require('fs');
+const path = require('path');
+const { performance } = require('perf_hooks');
+const { test, before, after } = require('node:test');
+const show = require('./show_page');
+
+const [pageDir, dataDir, outputDir] = process.argv.slice(2);
+let program;
+
+before(() => {
+    program = show.programFolder(pageDir);
+    fs.mkdirSync(outputDir, { recursive: true });
+});
+after(() => fs.rmSync(program, { recursive: true, force: true }));
+
+const longestTaskMs = 50;
+const clickEffectMs = 100;
+
+// The tasks of the page's own thread (the renderer's main thread whose events name the page's
+// address) from the moment on, each {at, wallMs, threadMs}, on the trace's clock.
+function pageTasks(trace, url, fromTs, untilTs) {
+    const events = trace.traceEvents;
+    const mains = events.filter((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain');
+    const naming = (main) => events.filter((e) => e.pid === main.pid && e.tid === main.tid &&
+                                                  JSON.stringify(e.args ?? {}).includes(url)).length;
+    const main = mains.reduce((best, next) => (naming(next) > naming(best) ? next : best));
+    return events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X' &&
+                                e.name === 'ThreadControllerImpl::RunTask' &&
+                                e.ts >= fromTs && e.ts <= untilTs)
+        .map((e) => ({ at: e.ts, wallMs: e.dur / 1000, threadMs: (e.tdur ?? e.dur) / 1000 }));
+}
+
+test('the dialog answers at once while the show loads', { timeout: 180000 }, async () => {
+    const tracePath = path.join(outputDir, 'responsive-trace.json');
+    const session = await show.openShow({
+        pageDir: program, dataDir, waitForDialog: false,
+        beforeLoad: async (page) => {
+            await page.tracing.start({ path: tracePath, categories: ['toplevel', 'blink.user_timing'] });
+            await page.evaluateOnNewDocument(() => {
+                document.addEventListener('DOMContentLoaded', () => {
+                    const dialogs = Pelvaro.dialogs;
+                    const showDialog = dialogs.show.bind(dialogs);
+                    dialogs.show = (id) => {
+                        showDialog(id);
+                        requestAnimationFrame(() => setTimeout(() => performance.mark('dialog-painted')));
+                    };
+                });
+                // When each radio button showed its check, by the machine's clock, which the
+                // test's own shares.
+                window.checkedAt = new Map();
+                new MutationObserver((changes) => {
+                    for (const { target } of changes)
+                        if (target.classList?.contains('radio') && target.classList.contains('checked'))
+                            checkedAt.set(target.textContent, performance.timeOrigin + performance.now());
+                }).observe(document, { subtree: true, attributes: true, attributeFilter: ['class'] });
+            });
+        },
+    });
+    const { page } = session;
+    try {
+        await page.waitForSelector('.layer:not([hidden]) .dialog', { timeout: 60000 });
+        // At each share of the bytes, a press on a radio button that is not checked: 1024x768
+        // at the quarters, another between them.
+        const presses = [[0.25, '1024x768'], [0.375, '640x480'], [0.5, '1024x768'],
+                         [0.625, '640x480'], [0.75, '1024x768']];
+        const delays = [];
+        for (const [share, caption] of presses) {
+            await page.waitForFunction((wanted) => Pelvaro.files.progress().share >= wanted,
+                                       { polling: 'raf', timeout: 60000 }, share);
+            const [radio] = await page.$$(`xpath/.//div[@role="radio"][normalize-space()="${caption}"]`);
+            const pressedShare = await page.evaluate(() => Pelvaro.files.progress().share);
+            const box = await radio.boundingBox();
+            const pressedAt = performance.timeOrigin + performance.now();
+            await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+            await page.waitForFunction((name) => checkedAt.has(name), { timeout: 10000 }, caption);
+            const delay = await page.evaluate((name) => checkedAt.get(name), caption) - pressedAt;
+            await page.evaluate((name) => checkedAt.delete(name), caption);
+            delays.push({ share: pressedShare, caption, delay });
+        }
+        const loadingAtLastPress = await page.evaluate(() => !Pelvaro.files.complete);
+        await page.waitForFunction(() => Pelvaro.files.complete, { timeout: 60000, polling: 100 });
+        await page.tracing.stop();
+
+        for (const { share, caption, delay } of delays)
+            console.log(`${caption} pressed at ${(share * 100).toFixed(0)} % of the bytes: checked ` +
+                        `${delay.toFixed(1)} ms later`);
+        const late = delays.filter(({ share }, i) => share > presses[i][0] + 0.1);
+        assert.deepEqual(late, [], 'the page answered the test too late to press at those shares');
+        const slow = delays.filter(({ delay }) => delay > clickEffectMs);
+        assert.deepEqual(slow, [], `presses shown later than ${clickEffectMs} ms`);
+        assert.ok(loadingAtLastPress, 'the show was all in before the last press was shown');
+
+        const trace = JSON.parse(fs.readFileSync(tracePath));
+        const painted = trace.traceEvents.find((e) => e.name === 'dialog-painted');
+        assert.ok(painted, 'the trace has no mark of the dialog painted');
+        const tasks = pageTasks(trace, new URL(page.url()).host, painted.ts, Infinity);
+        const longest = tasks.reduce((most, task) => (task.threadMs > most.threadMs ? task : most));
+        console.log(`${tasks.length} tasks of the page's thread after the dialog was painted; the ` +
+                    `longest ${longest.threadMs.toFixed(1)} ms of the thread's time ` +
+                    `(${longest.wallMs.toFixed(1)} ms on the clock), ` +
+                    `${((longest.at - painted.ts) / 1000).toFixed(0)} ms after the paint`);
+        const long = tasks.filter((task) => task.threadMs > longestTaskMs);
+        assert.deepEqual(long, [], `tasks longer than ${longestTaskMs} ms after the dialog was painted`);
+    } finally {
+        await session.close();
+    }
+});
