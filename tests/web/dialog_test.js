@@ -1,6 +1,5 @@
 // The setup dialog on the page laid out as the desktop's GTK dialog lays it out, at the base units
-// Pango gives the desktop's dialog font, in a computer's window and on a phone; on the phone, taps
-// answer it.
+// Pango gives the desktop's dialog font, in a computer's window; on a phone, taps answer it.
 // Usage: node dialog_test.js PAGE_DIR OUTPUT_DIR
 'use strict';
 const assert = require('assert/strict');
@@ -29,7 +28,8 @@ after(() => {
 });
 
 const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
-const screens = { 'a computer\'s window': { width: 1280, height: 1024 }, 'a phone': phone };
+// A phone's narrow screen has a layout of its own (phone_test.js).
+const screens = { 'a computer\'s window': { width: 1280, height: 1024 } };
 
 // The desktop's dialog font: Liberation Sans for the template's Microsoft Sans Serif, at the
 // template's points in pixels at 96 per inch.

@@ -91,7 +91,8 @@ test('a start click after the files are in fetches nothing more', async () => {
         await page.click('.dialog button.default');
         const frameAt = await firstFrameAt(page);
         assert.equal(await page.evaluate(() => document.getElementById('progress').hidden), true);
-        assert.deepEqual(served.slice(before), []);
+        // The page's own files may still be asked for, to keep them for the next visit.
+        assert.deepEqual(served.slice(before).filter((name) => /^(gfx\/|soundtrack|pelvaro\.)/.test(name)), []);
         console.log(`on the link: the first frame ${(frameAt - clickAt).toFixed(0)} ms after a ` +
                     'start click with the files in');
         await leave(page);

@@ -50,6 +50,9 @@ test('on a phone the dialog can be read and tapped, and starts the show', { time
         const small = texts.filter(({ px }) => px < smallestText);
         assert.deepEqual(small, [], `texts under ${smallestText} px`);
         assert.equal(controls.length, 11);
+        // One under another in the template's order, which is the page's.
+        controls.slice(1).forEach((control, i) =>
+            assert.ok(control.top >= controls[i].bottom, `${control.text} is not under ${controls[i].text}`));
         for (const control of controls) {
             assert.ok(control.left >= 0 && control.right <= phone.width && control.top >= 0 &&
                       control.bottom <= phone.height, `${control.text} is outside the screen`);
@@ -59,7 +62,7 @@ test('on a phone the dialog can be read and tapped, and starts the show', { time
         assert.deepEqual(await axeViolations(page), []);
 
         await page.tap('.dialog button.default');
-        await page.waitForFunction(() => Pelvaro.display.framesShown > 30, { timeout: 60000, polling: 100 });
+        await page.waitForFunction(() => Pelvaro.display.framesShown > 240, { timeout: 60000, polling: 100 });
         await page.screenshot({ path: path.join(outputDir, 'phone-show.png') });
         assert.deepEqual(pageErrors, []);
     } finally {
