@@ -7,8 +7,9 @@ const show = require('./show_page');
 const slowLink = { offline: false, latency: 40, downloadThroughput: 25e6 / 8,
                    uploadThroughput: 25e6 / 8 };
 
-// A tab on the link, in which the times of the dialog's first paint and of the page's first frame
-// are kept, and the share of the show's bytes in at that paint.
+// A tab on the link, in which the times of the dialog's first paint (also a mark in chromium's
+// trace, 'dialog-painted') and of the page's first frame are kept, and the share of the show's
+// bytes in at that paint.
 // beforeLoad(page), when given, prepares the tab further.
 async function openOnLink({ pageDir, dataDir, link, beforeLoad, intercept }) {
     return show.openShow({
@@ -31,6 +32,7 @@ async function openOnLink({ pageDir, dataDir, link, beforeLoad, intercept }) {
                             if (window.dialogShownAt !== undefined)
                                 return;
                             window.dialogShownAt = performance.now();
+                            performance.mark('dialog-painted');
                             window.shareAtDialog = Pelvaro.files.progress().share;
                         });
                     };

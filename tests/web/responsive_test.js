@@ -10,6 +10,7 @@ const path = require('path');
 const { performance } = require('perf_hooks');
 const { test, before, after } = require('node:test');
 const show = require('./show_page');
+const timing = require('./page_timing');
 
 const [pageDir, dataDir, outputDir] = process.argv.slice(2);
 let program;
@@ -31,27 +32,23 @@ function pageTasks(trace, url, fromTs, untilTs) {
     const naming = (main) => events.filter((e) => e.pid === main.pid && e.tid === main.tid &&
                                                   JSON.stringify(e.args ?? {}).includes(url)).length;
     const main = mains.reduce((best, next) => (naming(next) > naming(best) ? next : best));
-    return events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X' &&
-                                e.name === 'ThreadControllerImpl::RunTask' &&
-                                e.ts >= fromTs && e.ts <= untilTs)
-        .map((e) => ({ at: e.ts, wallMs: e.dur / 1000, threadMs: (e.tdur ?? e.dur) / 1000 }));
+    const own = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X');
+    // What took most of a task, for a failure's message.
+    const inside = (task) => own.filter((e) => e !== task && e.ts >= task.ts && e.ts < task.ts + task.dur)
+        .sort((a, b) => b.dur - a.dur).slice(0, 4)
+        .map((e) => `${e.name} ${(e.dur / 1000).toFixed(1)} ms`).join(', ');
+    return own.filter((e) => e.name === 'ThreadControllerImpl::RunTask' && e.ts >= fromTs && e.ts <= untilTs)
+        .map((e) => ({ at: e.ts, wallMs: e.dur / 1000, threadMs: (e.tdur ?? e.dur) / 1000,
+                       inside: e.tdur > longestTaskMs * 1000 ? inside(e) : '' }));
 }
 
 test('the dialog answers at once while the show loads', { timeout: 180000 }, async () => {
     const tracePath = path.join(outputDir, 'responsive-trace.json');
-    const session = await show.openShow({
-        pageDir: program, dataDir, waitForDialog: false,
+    const session = await timing.openOnLink({
+        pageDir: program, dataDir, link: null,
         beforeLoad: async (page) => {
-            await page.tracing.start({ path: tracePath, categories: ['toplevel', 'blink.user_timing'] });
+            await page.tracing.start({ path: tracePath, categories: ['toplevel', 'blink.user_timing', 'devtools.timeline', 'v8'] });
             await page.evaluateOnNewDocument(() => {
-                document.addEventListener('DOMContentLoaded', () => {
-                    const dialogs = Pelvaro.dialogs;
-                    const showDialog = dialogs.show.bind(dialogs);
-                    dialogs.show = (id) => {
-                        showDialog(id);
-                        requestAnimationFrame(() => setTimeout(() => performance.mark('dialog-painted')));
-                    };
-                });
                 // When each radio button showed its check, by the machine's clock, which the
                 // test's own shares.
                 window.checkedAt = new Map();

@@ -56,36 +56,24 @@ Pelvaro.dialogs = (() => {
         return nodes;
     }
 
-    // A picture as an image of its pixels, a 24-bit bitmap file: the browser decodes and draws
-    // an image off the page's thread, where a canvas would wait there for the GPU side to start.
-    function picture(bitmap) {
-        const {width, height, rgb} = bitmap;
-        const stride = (width * 3 + 3) & ~3;
-        const headerBytes = 54;
-        const file = new Uint8Array(headerBytes + stride * height);
-        const header = new DataView(file.buffer);
-        file.set([0x42, 0x4D]);
-        header.setUint32(2, file.length, true);
-        header.setUint32(10, headerBytes, true);
-        header.setUint32(14, 40, true);
-        header.setInt32(18, width, true);
-        // Negative: the top row first, as the rows come.
-        header.setInt32(22, -height, true);
-        header.setUint16(26, 1, true);
-        header.setUint16(28, 24, true);
-        for (let row = 0; row < height; ++row)
-            for (let x = 0, from = row * width * 3, to = headerBytes + row * stride; x < width;
-                 ++x, from += 3, to += 3) {
-                // Blue, green, red.
-                file[to] = rgb[from + 2];
-                file[to + 1] = rgb[from + 1];
-                file[to + 2] = rgb[from];
-            }
-        const image = new Image(width, height);
-        image.alt = '';
-        if (width > 0 && height > 0)
-            image.src = URL.createObjectURL(new Blob([file], {type: 'image/bmp'}));
-        return image;
+    // A picture on a canvas of its own, drawn from a bitmap the browser makes off the page's
+    // thread: a canvas drawn on the page's thread would wait there for the GPU side to start.
+    function picture({width, height, rgb}) {
+        const canvas = document.createElement('canvas');
+        canvas.width = width;
+        canvas.height = height;
+        if (width === 0 || height === 0)
+            return canvas;
+        const image = new ImageData(width, height);
+        for (let from = 0, to = 0; from < rgb.length; from += 3, to += 4) {
+            image.data[to] = rgb[from];
+            image.data[to + 1] = rgb[from + 1];
+            image.data[to + 2] = rgb[from + 2];
+            image.data[to + 3] = 255;
+        }
+        createImageBitmap(image).then((bitmap) =>
+            canvas.getContext('bitmaprenderer').transferFromImageBitmap(bitmap));
+        return canvas;
     }
 
     function control(item) {
@@ -119,19 +107,24 @@ Pelvaro.dialogs = (() => {
         return option;
     }
 
-    // A dialog wider than the window, as on a phone, has its controls one under another in their
-    // template's order, in letters large enough to read and controls large enough to tap; one
-    // still taller than the window is shown smaller, its layout kept.
+    // On a phone, or where the dialog is wider than the window, its controls stand one under
+    // another in their template's order, in letters large enough to read and controls large enough
+    // to tap, the page scrolling where they are taller than the window; elsewhere a dialog taller
+    // than the window is shown smaller, its layout kept.
     function fit({frame}) {
         const viewport = document.documentElement;
         frame.style.transform = '';
-        frame.classList.remove('narrow');
+        frame.classList.toggle('narrow', narrow.matches);
         if (frame.offsetWidth > viewport.clientWidth)
             frame.classList.add('narrow');
+        if (frame.classList.contains('narrow'))
+            return;
         const scale = Math.min(1, viewport.clientWidth / frame.offsetWidth,
                                viewport.clientHeight / frame.offsetHeight);
         frame.style.transform = scale < 1 ? `scale(${scale})` : '';
     }
+    // A phone's screen, whichever way it is held, or any narrow window.
+    const narrow = matchMedia('(max-width: 639px), (pointer: coarse)');
     window.addEventListener('resize', () => open.forEach(fit));
 
     return {

@@ -18,34 +18,28 @@ Pelvaro.say = (text) => {
     document.getElementById('status').hidden = text === '';
 };
 
-// Whether the page gets a WebGL context: the answer that counts, asked as the show's window opens.
-Pelvaro.hasWebGL = () => {
+// Whether the browser gives the page a WebGL context. A first context starts the browser's GPU
+// side, which takes a second or more on a slow machine: a worker's context starts it without
+// holding the page's thread, whose own answer, the one that counts (a worker's may differ), then
+// comes at once.
+Pelvaro.hasWebGL = async () => {
+    if (typeof Worker === 'function' && typeof OffscreenCanvas === 'function') {
+        const ask = "new OffscreenCanvas(1, 1).getContext('webgl'); postMessage(0);";
+        const url = URL.createObjectURL(new Blob([ask], {type: 'text/javascript'}));
+        const worker = new Worker(url);
+        await new Promise((resolve) => {
+            worker.onmessage = resolve;
+            worker.onerror = resolve;
+        });
+        worker.terminate();
+        URL.revokeObjectURL(url);
+    }
     const probe = document.createElement('canvas');
     const gl = probe.getContext('webgl') || probe.getContext('experimental-webgl');
     gl?.getExtension('WEBGL_lose_context')?.loseContext();
     return Boolean(gl);
 };
 
-// The same question asked ahead, while the dialog is up, by a worker where workers can draw: a
-// first context starts the browser's GPU side, which holds the asking thread a second or more on a
-// slow machine, and the dialog must keep answering meanwhile. Then the page's own answer comes at
-// once.
-Pelvaro.hasWebGLAhead = async () => {
-    if (typeof Worker !== 'function' || typeof OffscreenCanvas !== 'function')
-        return Pelvaro.hasWebGL();
-    const ask = "postMessage(Boolean(new OffscreenCanvas(1, 1).getContext('webgl')));";
-    const url = URL.createObjectURL(new Blob([ask], {type: 'text/javascript'}));
-    const worker = new Worker(url);
-    const answer = await new Promise((resolve) => {
-        worker.onmessage = ({data}) => resolve(data);
-        worker.onerror = () => resolve(null);
-    });
-    worker.terminate();
-    URL.revokeObjectURL(url);
-    return answer ?? Pelvaro.hasWebGL();
-};
-
-// What the page says where the browser lacks what the program needs to run at all.
 // The video and the program are where the links below the stage say.
 Pelvaro.sayLacking = (what) => {
     const link = (id, text) => Object.assign(document.createElement('a'),
@@ -59,15 +53,16 @@ Pelvaro.sayLacking = (what) => {
 
 // Asked once the program's dialog is up, so that the question does not hold the dialog back:
 // the show's files are fetched where the answer is yes.
+Pelvaro.webgl = null;
+
 Pelvaro.dialogUp = () => {
-    Pelvaro.webglAhead ??= Pelvaro.hasWebGLAhead();
-    Pelvaro.webglAhead.then((yes) => yes && Pelvaro.files.fetchAll());
+    Pelvaro.webgl ??= Pelvaro.hasWebGL();
+    Pelvaro.webgl.then((yes) => yes && Pelvaro.files.fetchAll());
 };
 
 // The show's window needs WebGL. Without it the page says so, and the run goes no further.
 Pelvaro.awaitWebGL = async () => {
-    await Pelvaro.webglAhead;
-    if (Pelvaro.hasWebGL())
+    if (await (Pelvaro.webgl ??= Pelvaro.hasWebGL()))
         return;
     Pelvaro.sayLacking('WebGL');
     await new Promise(() => {});
