@@ -91,8 +91,9 @@ test('a start click after the files are in fetches nothing more', async () => {
         await page.click('.dialog button.default');
         const frameAt = await firstFrameAt(page);
         assert.equal(await page.evaluate(() => document.getElementById('progress').hidden), true);
-        // The page's own files may still be asked for, to keep them for the next visit.
-        assert.deepEqual(served.slice(before).filter((name) => /^(gfx\/|soundtrack|pelvaro\.)/.test(name)), []);
+        // The page's own files may still be asked for, to keep them for the next visit: from the
+        // browser's cache where it has them, which this test turns off.
+        assert.deepEqual(served.slice(before).filter((name) => /^(gfx\/|soundtrack)/.test(name)), []);
         console.log(`on the link: the first frame ${(frameAt - clickAt).toFixed(0)} ms after a ` +
                     'start click with the files in');
         await leave(page);

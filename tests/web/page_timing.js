@@ -11,9 +11,9 @@ const slowLink = { offline: false, latency: 40, downloadThroughput: 25e6 / 8,
 // trace, 'dialog-painted') and of the page's first frame are kept, and the share of the show's
 // bytes in at that paint.
 // beforeLoad(page), when given, prepares the tab further.
-async function openOnLink({ pageDir, dataDir, link, beforeLoad, intercept }) {
+async function openOnLink({ pageDir, dataDir, link, beforeLoad, intercept, served }) {
     return show.openShow({
-        pageDir, dataDir, waitForDialog: false, intercept,
+        pageDir, dataDir, waitForDialog: false, intercept, served,
         // The viewer's click, not chromium's test default, lets the audio play.
         flags: ['--autoplay-policy=user-gesture-required'],
         beforeLoad: async (page) => {

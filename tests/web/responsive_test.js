@@ -44,8 +44,32 @@ function pageTasks(trace, url, fromTs, untilTs) {
 
 test('the dialog answers at once while the show loads', { timeout: 180000 }, async () => {
     const tracePath = path.join(outputDir, 'responsive-trace.json');
+    // The show's files are served at full speed, except that at each share of their bytes that
+    // a press waits for, the next request is held until the press has been shown: however slow
+    // the test's own look at the page, it presses while the show loads, at that share.
+    const isShowFile = (name) => /^(gfx\/pic\d\d\.png|soundtrack\.mp3)$/.test(name);
+    const total = fs.readdirSync(path.join(dataDir, 'gfx')).filter((name) => name.endsWith('.png'))
+        .map((name) => `gfx/${name}`).concat('soundtrack.mp3')
+        .reduce((sum, name) => sum + fs.statSync(path.join(dataDir, name)).size, 0);
+    let servedBytes = 0;
+    let gate = null;
+    const gateAt = (share) => {
+        let open;
+        let reach;
+        const opened = new Promise((resolve) => { open = resolve; });
+        const reached = new Promise((resolve) => { reach = resolve; });
+        return { share, opened, open, reached, reach };
+    };
     const session = await timing.openOnLink({
         pageDir: program, dataDir, link: null,
+        served: ({ relative, status, bytes }) => {
+            if (isShowFile(relative) && status === 200) servedBytes += bytes;
+        },
+        intercept: (relative) => {
+            if (!gate || !isShowFile(relative) || servedBytes < gate.share * total) return undefined;
+            gate.reach();
+            return gate.opened;
+        },
         beforeLoad: async (page) => {
             await page.tracing.start({ path: tracePath, categories: ['toplevel', 'blink.user_timing', 'devtools.timeline', 'v8'] });
             await page.evaluateOnNewDocument(() => {
@@ -69,8 +93,8 @@ test('the dialog answers at once while the show loads', { timeout: 180000 }, asy
                          [0.625, '640x480'], [0.75, '1024x768']];
         const delays = [];
         for (const [share, caption] of presses) {
-            await page.waitForFunction((wanted) => Pelvaro.files.progress().share >= wanted,
-                                       { polling: 'raf', timeout: 60000 }, share);
+            gate = gateAt(share);
+            await gate.reached;
             const [radio] = await page.$$(`xpath/.//div[@role="radio"][normalize-space()="${caption}"]`);
             const pressedShare = await page.evaluate(() => Pelvaro.files.progress().share);
             const box = await radio.boundingBox();
@@ -80,7 +104,9 @@ test('the dialog answers at once while the show loads', { timeout: 180000 }, asy
             const delay = await page.evaluate((name) => checkedAt.get(name), caption) - pressedAt;
             await page.evaluate((name) => checkedAt.delete(name), caption);
             delays.push({ share: pressedShare, caption, delay });
+            gate.open();
         }
+        gate = null;
         const loadingAtLastPress = await page.evaluate(() => !Pelvaro.files.complete);
         await page.waitForFunction(() => Pelvaro.files.complete, { timeout: 60000, polling: 100 });
         await page.tracing.stop();
@@ -88,8 +114,8 @@ test('the dialog answers at once while the show loads', { timeout: 180000 }, asy
         for (const { share, caption, delay } of delays)
             console.log(`${caption} pressed at ${(share * 100).toFixed(0)} % of the bytes: checked ` +
                         `${delay.toFixed(1)} ms later`);
-        const late = delays.filter(({ share }, i) => share > presses[i][0] + 0.1);
-        assert.deepEqual(late, [], 'the page answered the test too late to press at those shares');
+        const off = delays.filter(({ share }, i) => share < presses[i][0] - 0.05 || share > presses[i][0] + 0.2);
+        assert.deepEqual(off, [], 'presses not at the shares wanted');
         const slow = delays.filter(({ delay }) => delay > clickEffectMs);
         assert.deepEqual(slow, [], `presses shown later than ${clickEffectMs} ms`);
         assert.ok(loadingAtLastPress, 'the show was all in before the last press was shown');

@@ -41,6 +41,13 @@ const kept = (() => {
 
     return {
         fetch: fetchKept,
+        // Keeps what the browser's own cache has of url, without asking the server where it can.
+        keep: async (url) => {
+            const cache = await storage;
+            const response = await fetch(url, {cache: 'force-cache'});
+            if (cache && response.status === 200)
+                await cache.put(url, response);
+        },
         isConditional: (request) => conditions.some((name) => request.headers.has(name)),
     };
 })();

@@ -115,6 +115,8 @@ Pelvaro.files = (() => {
         arrived.set(name, content);
         if (name === 'soundtrack.mp3')
             decodeAhead();
+        if (arrived.size === names.length)
+            Pelvaro.keepForNextVisit();
         if (Pelvaro.program)
             place(Pelvaro.program.FS, name, content);
         waiting.get(name)?.();
@@ -317,8 +319,9 @@ Pelvaro.run = async () => {
 };
 
 // Where the browser lets it, a service worker keeps the page for the next visit, with or without
-// the network, from once the page and the program's code are in; the files this visit fetched before it ran are kept
-// by the page itself, from the browser's own cache. The page is the same without it.
+// the network, from once the show is all in, so as not to compete with it; the files this visit
+// fetched before the worker ran are kept by the page itself, from the browser's own cache. The
+// page is the same without it.
 Pelvaro.keepForNextVisit = async () => {
     if (!('serviceWorker' in navigator))
         return;
@@ -326,14 +329,13 @@ Pelvaro.keepForNextVisit = async () => {
         await navigator.serviceWorker.register('service_worker.js');
         const own = performance.getEntriesByType('resource').map((entry) => entry.name)
             .filter((url) => new URL(url).origin === location.origin);
-        await Promise.all([location.href, ...own].map((url) => kept.fetch(url)));
+        await Promise.all([location.href, ...own].map((url) => kept.keep(url)));
     } catch (error) {
         console.warn(`Not kept for the next visit: ${error.message}`);
     }
 };
 
 document.getElementById('again').addEventListener('click', () => Pelvaro.run());
-window.addEventListener('load', () => Pelvaro.code?.then(Pelvaro.keepForNextVisit, () => {}));
 
 document.addEventListener('DOMContentLoaded', () => {
     if (typeof WebAssembly !== 'object') {
