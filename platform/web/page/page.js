@@ -323,7 +323,8 @@ Pelvaro.run = async () => {
 // fetched before the worker ran are kept by the page itself, from the browser's own cache. The
 // page is the same without it.
 Pelvaro.keepForNextVisit = async () => {
-    if (!('serviceWorker' in navigator))
+    // A page the worker already serves was kept as it was fetched.
+    if (!('serviceWorker' in navigator) || navigator.serviceWorker.controller)
         return;
     try {
         await navigator.serviceWorker.register('service_worker.js');
