@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Lighthouse 12.2.3, the web's common audit, on the built page (build-web/page/) served by
 # python3 -m http.server on this machine, with its mobile preset and simulated throttling, ROUNDS
-# times (3 unless given): each round's scores and timings, then their medians, and every audit
-# that did not pass in the median round.
+# times (3 unless given) in each of two ways of compositing: each round's scores and timings, then
+# their medians, and every audit that did not pass in the median round.
 # Usage: bash bench/lighthouse.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,8 +25,18 @@ sleep 1
 flags="--headless=new --use-angle=swiftshader --enable-unsafe-swiftshader"
 flags+=" --disable-background-networking --disable-component-update --no-first-run"
 [ "$(id -u)" -ne 0 ] || flags+=" --no-sandbox"
-for round in $(seq "$rounds"); do
-    CHROME_PATH=/usr/bin/chromium "$folder/node_modules/.bin/lighthouse" "http://127.0.0.1:$port/" \
-        --quiet --output=json --output-path="$out/round-$round.json" --chrome-flags="$flags"
+# Twice: with chromium's compositing on SwiftShader, as --use-angle=swiftshader sets it, where the
+# browser's own frames hold its GPU side and with it the page's thread; and composited in
+# software, as chromium composites on a machine without a GPU, WebGL still on SwiftShader.
+for compositing in swiftshader software; do
+    extra=""
+    [ "$compositing" = swiftshader ] || extra=" --disable-gpu-compositing"
+    for round in $(seq "$rounds"); do
+        CHROME_PATH=/usr/bin/chromium "$folder/node_modules/.bin/lighthouse" "http://127.0.0.1:$port/" \
+            --quiet --output=json --output-path="$out/$compositing-$round.json" \
+            --chrome-flags="$flags$extra"
+    done
+    echo "## Composited on $compositing"
+    node bench/lighthouse/summary.js "$out/$compositing"-*.json
+    echo
 done
-node bench/lighthouse/summary.js "$out"/round-*.json

@@ -18,15 +18,16 @@ namespace {
 // The newest last: a dialog's procedure may open another.
 std::vector<backend::NativeDialog*> openDialogs;
 
-// A picture's pixels are copied out of the program's memory here, where the page can read it.
-EM_JS(void, createPageDialog, (int id, const char* layout), {
+// A picture's pixels are copied out of the program's memory here, where the page can read it. The
+// program waits while the page makes the dialog in parts.
+EM_ASYNC_JS(void, createPageDialog, (int id, const char* layout), {
     const parsed = JSON.parse(UTF8ToString(layout));
     for (const item of parsed.items) {
         const bitmap = item.bitmap;
         if (bitmap)
-            bitmap.rgb = HEAPU8.slice(bitmap.rgb, bitmap.rgb + bitmap.width * bitmap.height * 3);
+            bitmap.rgba = HEAPU8.slice(bitmap.rgba, bitmap.rgba + bitmap.width * bitmap.height * 4);
     }
-    Pelvaro.dialogs.create(id, parsed);
+    await Pelvaro.dialogs.create(id, parsed);
 });
 EM_JS(void, showPageDialog, (int id), { Pelvaro.dialogs.show(id); });
 EM_JS(void, destroyPageDialog, (int id), { Pelvaro.dialogs.destroy(id); });
@@ -68,16 +69,32 @@ std::string kindOf(HWND control) {
     }
 }
 
-// A picture's bitmap as the page draws it: its size and where its RGB rows, top row first, are.
-std::string bitmapJson(const platform::Pixels& pixels) {
-    return "{\"width\":" + std::to_string(pixels.width) +
-           ",\"height\":" + std::to_string(pixels.height) +
-           ",\"rgb\":" + std::to_string(reinterpret_cast<uintptr_t>(pixels.rgb.data())) + "}";
+// A picture's pixels as the page's image data holds them, four bytes a pixel, made here as the
+// page's own loop would hold its thread for a while.
+struct PagePicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+PagePicture pagePicture(const platform::Pixels& pixels) {
+    PagePicture picture{pixels.width, pixels.height,
+                        std::vector<uint8_t>(pixels.rgb.size() / 3 * 4, 255)};
+    for (size_t from = 0, to = 0; from < pixels.rgb.size(); from += 3, to += 4)
+        std::copy_n(&pixels.rgb[from], 3, &picture.rgba[to]);
+    return picture;
+}
+
+// A picture's bitmap as the page draws it: its size and where its RGBA rows, top row first, are.
+std::string bitmapJson(const PagePicture& picture) {
+    return "{\"width\":" + std::to_string(picture.width) +
+           ",\"height\":" + std::to_string(picture.height) +
+           ",\"rgba\":" + std::to_string(reinterpret_cast<uintptr_t>(picture.rgba.data())) + "}";
 }
 
 // The pictures' pixels stay in `pictures` until the page has copied them.
 std::string layoutJson(const DialogTemplate& layout, const std::vector<HWND>& controls,
-                       std::vector<platform::Pixels>& pictures) {
+                       std::vector<PagePicture>& pictures) {
     std::string json =
         "{\"caption\":" + quoted(layout.caption) + ",\"typeface\":" + quoted(layout.typeface) +
         ",\"pointSize\":" + std::to_string(layout.pointSize) +
@@ -92,7 +109,7 @@ std::string layoutJson(const DialogTemplate& layout, const std::vector<HWND>& co
                 ",\"height\":" + std::to_string(control->height) +
                 ",\"caption\":" + quoted(control->title);
         if (kind == "picture") {
-            pictures.push_back(platform::bitmapPixels(layout.items[i].title));
+            pictures.push_back(pagePicture(platform::bitmapPixels(layout.items[i].title)));
             json += ",\"bitmap\":" + bitmapJson(pictures.back());
         }
         json += "}";
@@ -123,7 +140,7 @@ namespace backend {
 NativeDialog* createDialog(HWND dialog, const DialogTemplate& layout,
                            const std::vector<HWND>& controls) {
     auto* native = new NativeDialog{dialog, controls};
-    std::vector<platform::Pixels> pictures;
+    std::vector<PagePicture> pictures;
     createPageDialog(idOf(native), layoutJson(layout, controls, pictures).c_str());
     openDialogs.push_back(native);
     return native;

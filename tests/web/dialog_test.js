@@ -79,8 +79,8 @@ async function keepLayouts(page) {
             const create = Pelvaro.dialogs.create;
             Pelvaro.dialogs.create = (id, layout) => {
                 dialogLayouts.push(JSON.parse(JSON.stringify(layout, (key, value) =>
-                    (key === 'rgb' ? undefined : value))));
-                create(id, layout);
+                    (key === 'rgba' ? undefined : value))));
+                return create(id, layout);
             };
         });
     });

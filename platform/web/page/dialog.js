@@ -58,19 +58,13 @@ Pelvaro.dialogs = (() => {
 
     // A picture on a canvas of its own, drawn from a bitmap the browser makes off the page's
     // thread: a canvas drawn on the page's thread would wait there for the GPU side to start.
-    function picture({width, height, rgb}) {
+    function picture({width, height, rgba}) {
         const canvas = document.createElement('canvas');
         canvas.width = width;
         canvas.height = height;
         if (width === 0 || height === 0)
             return canvas;
-        const image = new ImageData(width, height);
-        for (let from = 0, to = 0; from < rgb.length; from += 3, to += 4) {
-            image.data[to] = rgb[from];
-            image.data[to + 1] = rgb[from + 1];
-            image.data[to + 2] = rgb[from + 2];
-            image.data[to + 3] = 255;
-        }
+        const image = new ImageData(new Uint8ClampedArray(rgba.buffer), width, height);
         createImageBitmap(image).then((bitmap) =>
             canvas.getContext('bitmaprenderer').transferFromImageBitmap(bitmap));
         return canvas;
@@ -127,11 +121,17 @@ Pelvaro.dialogs = (() => {
     const narrow = matchMedia('(max-width: 639px), (pointer: coarse)');
     window.addEventListener('resize', () => open.forEach(fit));
 
+    // The browser's turn between the parts of a dialog's making, each short enough for the page to
+    // answer between them.
+    const turn = () => new Promise((resolve) => setTimeout(resolve));
+
     return {
-        create(id, layout) {
+        async create(id, layout) {
+            await turn();
             const pixels = fontPixels(layout.pointSize);
             const font = `${pixels}px ${family(layout.typeface)}`;
             const units = baseUnits(layout.typeface, pixels);
+            await turn();
             const toX = (dialogUnits) => `${Math.floor((dialogUnits * units.x + 2) / 4)}px`;
             const toY = (dialogUnits) => `${Math.floor((dialogUnits * units.y + 4) / 8)}px`;
 
@@ -171,10 +171,14 @@ Pelvaro.dialogs = (() => {
             Pelvaro.stage.append(layer);
             open.set(id, {layer, frame, controls});
         },
+        // Shown at the next frame, fitted to the window there, so that laying the page out is not
+        // part of the program's turn.
         show(id) {
             const dialog = open.get(id);
-            dialog.layer.hidden = false;
-            fit(dialog);
+            requestAnimationFrame(() => {
+                dialog.layer.hidden = false;
+                fit(dialog);
+            });
         },
         destroy(id) {
             open.get(id).layer.remove();

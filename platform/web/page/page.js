@@ -1,6 +1,6 @@
 'use strict';
-// The page around the program. It starts the program at once, so that the setup dialog comes
-// while the show's files are still on their way, and the program waits for a file where it opens
+// The page around the program. It starts the program once the page has painted, so that the setup
+// dialog comes while the show's files are still on their way, and the program waits for a file where it opens
 // it, with the download's progress over the stage.
 // Each run is a new instance of the program over the same files and the same compiled code, so
 // that "Start again" fetches nothing. The other scripts add the parts the program's platform
@@ -34,8 +34,10 @@ Pelvaro.hasWebGL = async () => {
         worker.terminate();
         URL.revokeObjectURL(url);
     }
-    const probe = document.createElement('canvas');
-    const gl = probe.getContext('webgl') || probe.getContext('experimental-webgl');
+    // As small a context as there is, as its making holds the page's thread.
+    const probe = Object.assign(document.createElement('canvas'), {width: 1, height: 1});
+    const least = {alpha: false, antialias: false, depth: false, powerPreference: 'low-power'};
+    const gl = probe.getContext('webgl', least) || probe.getContext('experimental-webgl', least);
     gl?.getExtension('WEBGL_lose_context')?.loseContext();
     return Boolean(gl);
 };
@@ -273,18 +275,63 @@ Pelvaro.ended = () => {
                                                    : 'The show ended before it started.');
 };
 
-// The program's code, fetched and compiled once for every run, from the page's first moment on:
-// compiled as it arrives where the server says it is WebAssembly.
-Pelvaro.code = typeof WebAssembly !== 'object' ? null : (async () => {
+// The program's code as compiled here, as it arrives where the server says it is WebAssembly.
+Pelvaro.compileHere = async () => {
     const response = await fetch('pelvaro.wasm');
     if (!response.ok)
         throw new Error(`pelvaro.wasm: ${response.status}`);
-    if (WebAssembly.compileStreaming && /^application\/wasm\b/.test(response.headers.get('Content-Type')))
+    if (WebAssembly.compileStreaming &&
+        /^application\/wasm\b/.test(response.headers.get('Content-Type')))
         return WebAssembly.compileStreaming(response);
     return WebAssembly.compile(await response.arrayBuffer());
-})();
-// A page that cannot run it says so itself.
-Pelvaro.code?.catch(() => {});
+};
+
+// The program's code as a worker compiled it, or compiled here where the worker cannot run or
+// cannot hand it over.
+Pelvaro.compileAside = () => {
+    if (typeof Worker !== 'function')
+        return Pelvaro.compileHere();
+    return new Promise((resolve, reject) => {
+        const worker = new Worker('code_compiler.js');
+        const done = (result) => {
+            worker.terminate();
+            result.error ? reject(new Error(result.error)) : resolve(result.module ?? Pelvaro.compileHere());
+        };
+        worker.onmessage = ({data}) => done(data);
+        worker.onerror = (event) => {
+            event.preventDefault();
+            done({});
+        };
+        worker.postMessage(null);
+    });
+};
+
+// Resolves once the page has painted what it holds: the program comes after, so that a slow
+// network shows the page at once rather than once the program is in.
+Pelvaro.painted = new Promise((resolve) => {
+    if (typeof PerformanceObserver !== 'function' ||
+        !PerformanceObserver.supportedEntryTypes?.includes('paint')) {
+        requestAnimationFrame(() => setTimeout(resolve));
+        return;
+    }
+    new PerformanceObserver((list, observer) => {
+        observer.disconnect();
+        resolve();
+    }).observe({type: 'paint', buffered: true});
+});
+
+// The program's code, compiled once for every run, and its script.
+Pelvaro.load = () => {
+    Pelvaro.code ??= Pelvaro.compileAside();
+    Pelvaro.script ??= new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = 'pelvaro.js';
+        script.onload = resolve;
+        script.onerror = () => reject(new Error('pelvaro.js could not be loaded'));
+        document.body.append(script);
+    });
+    return Promise.all([Pelvaro.code, Pelvaro.script]);
+};
 
 Pelvaro.run = async () => {
     document.getElementById('again').hidden = true;
@@ -292,6 +339,7 @@ Pelvaro.run = async () => {
     Pelvaro.display.renew();
     Pelvaro.input.clear();
     try {
+        await Pelvaro.load();
         await createPelvaro({
             canvas: document.getElementById('canvas'),
             instantiateWasm: (imports, receive) => {
@@ -345,5 +393,5 @@ document.addEventListener('DOMContentLoaded', () => {
     }
     if (typeof AudioContext !== 'function')
         document.getElementById('notice').hidden = false;
-    Pelvaro.run();
+    Pelvaro.painted.then(Pelvaro.run);
 });
