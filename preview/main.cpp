@@ -2,6 +2,7 @@
 // its video, or its files checked before it is played.
 #include "platform/desktop/control.h"
 #include "preview/contact_sheet.h"
+#include "preview/cues.h"
 #include "preview/folder_check.h"
 #include "preview/preview_window.h"
 #include "tools/command_line.h"
@@ -18,6 +19,7 @@ namespace {
 const char usageText[] =
     "Usage: pelvaro-preview [--data DIR] [--at MS] [--paused] [--size WxH]\n"
     "       pelvaro-preview --check DIR [--sheet FILE.png]\n"
+    "       pelvaro-preview --cues DIR\n"
     "Plays the show of a folder in a window, with its soundtrack, frame for frame as its video,\n"
     "from any time; a strip below the picture shows the show's steps and where it is.\n"
     "\n"
@@ -31,6 +33,9 @@ const char usageText[] =
     "                       it, or why the show cannot use it\n"
     "  --sheet FILE.png     with --check, also writes all 35 slots on one picture, each framed\n"
     "                       as the show frames it\n"
+    "  --cues DIR           writes the show's steps for making its music into DIR: cues.txt\n"
+    "                       (an Audacity label track), cues.mid (a marker at every step, on\n"
+    "                       the soundtrack's tempo map) and cues.wav (a click at every step)\n"
     "  --version            the version\n"
     "  --help               this text\n"
     "\n"
@@ -38,14 +43,15 @@ const char usageText[] =
 
 const char exitText[] =
     "\n"
-    "Exit status: 0 when the window is closed, or when --check finds every\n"
-    "file usable; 1 when it does not, or a file cannot be written; 2 for a bad\n"
-    "command line.\n";
+    "Exit status: 0 when the window is closed, when --check finds every\n"
+    "file usable, or when --cues has written its files; 1 when it does not, or\n"
+    "a file cannot be written; 2 for a bad command line.\n";
 
 struct CommandLine {
     PreviewOptions options;
     std::string check;
     std::string sheet;
+    std::string cues;
     std::string error;
 };
 
@@ -58,7 +64,7 @@ CommandLine parse(const std::vector<std::string>& arguments) {
             continue;
         }
         if (name != "--data" && name != "--at" && name != "--size" && name != "--check" &&
-            name != "--sheet") {
+            name != "--sheet" && name != "--cues") {
             line.error = "unknown option '" + name + "'";
             break;
         }
@@ -79,12 +85,16 @@ CommandLine parse(const std::vector<std::string>& arguments) {
                 line.options.width = size->width;
                 line.options.height = size->height;
             }
+        } else if (name == "--cues") {
+            line.cues = value;
         } else {
             (name == "--check" ? line.check : line.sheet) = value;
         }
     }
     if (line.error.empty() && !line.sheet.empty() && line.check.empty())
         line.error = "--sheet goes with --check";
+    if (line.error.empty() && !line.cues.empty() && !line.check.empty())
+        line.error = "--cues and --check are two runs";
     return line;
 }
 
@@ -98,6 +108,17 @@ int check(const CommandLine& line) {
         return 1;
     }
     return check.usable ? 0 : 1;
+}
+
+int cues(const CommandLine& line) {
+    std::string error;
+    if (!writeCues(line.cues, error)) {
+        std::fprintf(stderr, "pelvaro-preview: %s\n", error.c_str());
+        return 1;
+    }
+    for (const char* name : {"cues.txt", "cues.mid", "cues.wav"})
+        std::printf("%s\n", (fs::path(line.cues) / name).c_str());
+    return 0;
 }
 
 } // namespace
@@ -121,6 +142,8 @@ int main(int argc, char** argv) {
     }
     if (!line.check.empty())
         return check(line);
+    if (!line.cues.empty())
+        return cues(line);
     PreviewOptions& options = line.options;
     if (options.data.empty())
         options.data = showFolder();

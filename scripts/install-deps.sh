@@ -26,7 +26,7 @@ tests=(
     valgrind util-linux ccache
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev dpkg-dev wine wine64
-    emscripten chromium pango1.0-tools
+    emscripten chromium pango1.0-tools python3-mido
 )
 case "${1:-}" in
 "") packages=("${show[@]}" "${tests[@]}") ;;
