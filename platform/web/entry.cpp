@@ -15,6 +15,9 @@ EM_JS(void, runEnded, (), { Pelvaro.ended(); });
 int main() {
     // The system never consults its command line: it always gets an empty one.
     char commandLine[] = "";
+    // The browser has its turn between the runtime's set-up and the program's start, so that
+    // neither holds the page for long.
+    emscripten_sleep(0);
     const int result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
     std::fflush(stdout);
     runEnded();
