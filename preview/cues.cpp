@@ -117,8 +117,9 @@ Bytes clickTrack(const std::vector<Cue>& cues) {
         const double loudness = cue.window ? 0.9 : 0.5;
         for (size_t i = 0; i < rate / 50 && start + i < samples.size(); ++i) {
             const double t = double(i) / rate;
-            samples[start + i] = int16_t(32767 * loudness * std::exp(-t * 250) *
-                                         std::sin(2 * std::numbers::pi * (cue.window ? 2000 : 1500) * t));
+            samples[start + i] =
+                int16_t(32767 * loudness * std::exp(-t * 250) *
+                        std::sin(2 * std::numbers::pi * (cue.window ? 2000 : 1500) * t));
         }
     }
     const auto dataBytes = uint32_t(samples.size() * 2);

@@ -79,14 +79,10 @@ TEST_F(Cues, EachStepIsNamedByItsWindowAndWhatItShows) {
         const char* name;
     };
     const Case cases[] = {
-        {0, "default, slot 0"},
-        {6915, "scene1, slot 3"},
-        {9915, "scene1, slot 30"},
-        {19570, "trans1, flip 4 to 5"},
-        {23396, "scene2, slide-in"},
-        {85000, "scene5, slide-in"},
-        {101966, "slot 16"},
-        {129296, "hevet, slot 29"},
+        {0, "default, slot 0"},      {6915, "scene1, slot 3"},
+        {9915, "scene1, slot 30"},   {19570, "trans1, flip 4 to 5"},
+        {23396, "scene2, slide-in"}, {85000, "scene5, slide-in"},
+        {101966, "slot 16"},         {129296, "hevet, slot 29"},
     };
     const std::vector<Label> labels = readLabels(file("cues.txt"));
     for (const Case& expected : cases) {
