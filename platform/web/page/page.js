@@ -378,7 +378,9 @@ Pelvaro.keepForNextVisit = async () => {
         await navigator.serviceWorker.register('service_worker.js');
         const own = performance.getEntriesByType('resource').map((entry) => entry.name)
             .filter((url) => new URL(url).origin === location.origin);
-        await Promise.all([location.href, ...own].map((url) => kept.keep(url)));
+        // The program's code too, which a worker fetched: the page's entries do not have it.
+        const code = new URL('pelvaro.wasm', location.href).href;
+        await Promise.all([...new Set([location.href, code, ...own])].map((url) => kept.keep(url)));
     } catch (error) {
         console.warn(`Not kept for the next visit: ${error.message}`);
     }
