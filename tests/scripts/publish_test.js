@@ -142,7 +142,7 @@ async function eventually(check, what, ms = 60000) {
     assert.fail(`${what}: not within ${ms} ms`);
 }
 
-test('the Windows zip\'s program under Wine shows the folder\'s picture of 2.5 s', { timeout: 180000 }, async () => {
+test('the Windows zip\'s program under Wine shows the folder\'s picture of 2.5 s, after slot 0\'s and before slot 2\'s', { timeout: 180000 }, async () => {
     const display = `:${200 + (process.pid % 500)}`;
     const xvfb = spawn('Xvfb', [display, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
     const home = path.join(work, 'home');
@@ -151,27 +151,42 @@ test('the Windows zip\'s program under Wine shows the folder\'s picture of 2.5 s
     const env = { ...process.env, DISPLAY: display, HOME: home, WINEPREFIX: winePrefix,
                   WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=' };
     const x = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8' });
-    let trace = '';
     let wine;
     try {
         await eventually(() => (spawnSync('xdpyinfo', [], { env }).status === 0 ? true : undefined), 'Xvfb');
         wine = spawn('wine', ['pelvaro.exe'], { cwd: path.join(opened, 'myshow-windows-x64'), env,
-                                                stdio: ['ignore', 'pipe', 'ignore'] });
-        wine.stdout.on('data', (data) => { trace += data; });
+                                                stdio: 'ignore' });
         await eventually(() => (x('search', '--name', 'Setup Dialog').status === 0 ? true : undefined),
                          'the setup dialog');
         // The keyboard starts on "&start"; two tabs on is "Fullscreen", off for a window.
         x('key', '--delay', '200', 'Tab', 'Tab', 'space', 'Return');
-        // Slot 1 is on screen from 1288 ms to 3915 ms of the show.
-        await eventually(() => (trace.includes('retten er satt') ? true : undefined), 'the show at 1288 ms');
-        const screen = execFileSync('ffmpeg', ['-v', 'error', '-f', 'x11grab', '-video_size', '1024x768',
-                                               '-i', display, '-frames:v', '1', '-f', 'rawvideo',
-                                               '-pix_fmt', 'rgb24', '-'], { env, maxBuffer: 16 << 20 });
-        assert.ok(!trace.includes('scene1'), 'the screen was read past 3915 ms');
-        let shown = 0;
-        for (let i = 0; i < screen.length; i += 3)
-            if (near([screen[i], screen[i + 1], screen[i + 2]], colours[slotAt(2500)], 6)) ++shown;
-        assert.ok(shown > 0.8 * 640 * 480, `${shown} pixels of slot ${slotAt(2500)}'s colour on screen`);
+        // The screen five times a second: which of the first slots fills the show's window in
+        // each, in order. Slot 1 is on screen from 1288 to 3915 ms of the show, after slot 0 and
+        // before slot 2.
+        const frameBytes = 1024 * 768 * 3;
+        const grab = spawn('ffmpeg', ['-v', 'error', '-f', 'x11grab', '-framerate', '5',
+                                      '-video_size', '1024x768', '-i', display, '-f', 'rawvideo',
+                                      '-pix_fmt', 'rgb24', '-'], { env, stdio: ['ignore', 'pipe', 'ignore'] });
+        const seen = [];
+        let pending = Buffer.alloc(0);
+        grab.stdout.on('data', (data) => {
+            pending = Buffer.concat([pending, data]);
+            for (; pending.length >= frameBytes; pending = pending.subarray(frameBytes)) {
+                const slot = [0, 1, 2].find((candidate) => {
+                    let shown = 0;
+                    for (let i = 0; i < frameBytes; i += 3)
+                        if (near([pending[i], pending[i + 1], pending[i + 2]], colours[candidate], 6)) ++shown;
+                    return shown > 0.8 * 640 * 480;
+                });
+                if (slot !== undefined && seen[seen.length - 1] !== slot) seen.push(slot);
+            }
+        });
+        try {
+            await eventually(() => (seen.includes(2) ? true : undefined), 'the show past slot 1', 90000);
+        } finally {
+            grab.kill();
+        }
+        assert.deepEqual(seen.filter((slot) => slot <= 2), [0, 1, 2], `slots seen in turn: ${seen}`);
     } finally {
         wine?.kill();
         spawnSync('wineserver', ['-k'], { env });
