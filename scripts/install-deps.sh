@@ -18,7 +18,7 @@ show=(
     fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libdecor-0-plugin-1-cairo
 )
 # What the tests run beside it: the sanitizer and fuzzing builds, the compilers' cache, X servers
-# and Wayland sessions, the Windows build and Wine, the page's build and a browser, sound servers.
+# and Wayland sessions, the Windows build and Wine, the page's build and a browser.
 tests=(
     clang libclang-rt-dev ffmpeg
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xdotool
@@ -27,7 +27,6 @@ tests=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev dpkg-dev wine wine64
     emscripten chromium pango1.0-tools python3-mido
-    pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber
 )
 case "${1:-}" in
 "") packages=("${show[@]}" "${tests[@]}") ;;

@@ -1,7 +1,6 @@
 // Sound output through SDL's audio device. SDL pulls from the source on its own thread, holding
 // the device's lock, so the source is only swapped under that lock.
 #include "platform/core/audio_backend.h"
-#include "platform/core/output_clock.h"
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
@@ -14,12 +13,11 @@ namespace {
 
 SDL_AudioDeviceID device = 0;
 backend::AudioSource source;
-platform::OutputClock* outputClock = nullptr;
 
 void SDLCALL fill(void*, Uint8* stream, int bytes) {
     auto* samples = reinterpret_cast<int16_t*>(stream);
     const int frames = bytes / int(2 * sizeof(int16_t));
-    const int written = outputClock->fill(source, samples, frames);
+    const int written = source ? source(samples, frames) : 0;
     std::fill(samples + 2 * written, samples + 2 * frames, int16_t{0});
 }
 
@@ -61,8 +59,6 @@ bool openAudioDevice(int rate) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    // Never freed: the device's thread may use it until the process's end closes the device.
-    outputClock = new platform::OutputClock(rate);
     // Registered after the source's construction, so run before its destruction.
     std::atexit(closeAtExit);
     return true;
@@ -71,7 +67,6 @@ bool openAudioDevice(int rate) {
 void playAudio(AudioSource next) {
     SDL_LockAudioDevice(device);
     source = std::move(next);
-    outputClock->restart();
     SDL_UnlockAudioDevice(device);
     SDL_PauseAudioDevice(device, 0);
 }

@@ -2,7 +2,6 @@
 // queued on the device: each buffer the device marks done is filled again from the source and
 // queued anew. The source is swapped under the same lock the thread fills with.
 #include "platform/core/audio_backend.h"
-#include "platform/core/output_clock.h"
 
 #include <windows.h>
 // Builds on the types windows.h declares.
@@ -22,14 +21,12 @@ constexpr int bufferCount = 4;
 constexpr int bufferFrames = 512;
 
 struct Output {
-    explicit Output(int rate) : clock(rate) {}
     HWAVEOUT device = nullptr;
     HANDLE bufferDone = nullptr;
     WAVEHDR headers[bufferCount]{};
     int16_t samples[bufferCount][bufferFrames * 2]{};
     std::mutex lock;
     backend::AudioSource source;
-    platform::OutputClock clock;
     std::atomic<bool> stopping = false;
     std::thread feeder;
 };
@@ -40,7 +37,8 @@ void fill(WAVEHDR& header, int16_t* samples) {
     int written = 0;
     {
         std::lock_guard guard(output->lock);
-        written = output->clock.fill(output->source, samples, bufferFrames);
+        if (output->source)
+            written = output->source(samples, bufferFrames);
     }
     std::fill(samples + 2 * written, samples + 2 * bufferFrames, int16_t{0});
     waveOutWrite(output->device, &header, sizeof header);
@@ -94,7 +92,7 @@ bool openAudioDevice(int rate) {
         return false;
     }
     // Never freed: the process's end closes the device through closeAtExit.
-    output = new Output(rate);
+    output = new Output;
     output->device = device;
     output->bufferDone = bufferDone;
     for (int i = 0; i < bufferCount; ++i) {
@@ -112,7 +110,6 @@ bool openAudioDevice(int rate) {
 void playAudio(AudioSource next) {
     std::lock_guard guard(output->lock);
     output->source = std::move(next);
-    output->clock.restart();
     if (!output->feeder.joinable()) {
         output->feeder = std::thread(feed);
         SetEvent(output->bufferDone);
