@@ -107,19 +107,8 @@ for file in build-web/page/*; do
     *) cp -r "$file" "$stage/" ;;
     esac
 done
-for file in "${files[@]}"; do
-    cp "$folder/$file" "$stage/$file"
-done
-# The sizes the page's progress counts on, as the page's build writes them.
-{
-    echo "{"
-    for file in "${files[@]}"; do
-        separator=","
-        [ "$file" != soundtrack.mp3 ] || separator=""
-        echo "  \"$file\": $(stat -c %s "$folder/$file")$separator"
-    done
-    echo "}"
-} >"$stage/show.json"
+# The folder's files and the sizes the page's progress counts on, as the page's build puts them.
+cmake -DFROM="$folder" -DTO="$stage" -DICONS=build/page-icons -P platform/web/copy_data.cmake >/dev/null
 cp "$work/$name.mp4" "$stage/pelvaro.mp4"
 readme packaging/web/README.txt "in the web browser" >"$stage/README.txt"
 python3 scripts/zip-folder.py "$stage" "$work/$name-web.zip" "$epoch"
