@@ -108,7 +108,15 @@ async function openPage(browser, url, { viewport, beforeLoad } = {}) {
 
     if (viewport) await page.setViewport(viewport);
     if (beforeLoad) await beforeLoad(page);
-    await page.goto(url);
+    // The page's own scripts have run by DOMContentLoaded; what the tests wait for next they wait
+    // for themselves, so the load event, which a busy machine may hold back, is not awaited.
+    try {
+        await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 60000 });
+    } catch (error) {
+        const seen = consoleMessages.map(({ type, text }) => `${type}: ${text}`);
+        throw new Error(`${url} did not open: ${error.message}; messages:${listed(seen)}\n` +
+                        `page errors:${listed(pageErrors)}`);
+    }
     return { page, consoleMessages, pageErrors, waitForConsole };
 }
 
