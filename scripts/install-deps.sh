@@ -9,7 +9,7 @@ set -euo pipefail
 # data made with its fonts on Mesa, and the show itself on X11 or Wayland.
 show=(
     build-essential cmake pkg-config
-    libpng-dev libsdl2-dev libasound2-dev libgtk-3-dev libmpg123-dev libsamplerate0-dev
+    libpng-dev libsdl2-dev libpulse-dev libasound2-dev libgtk-3-dev libmpg123-dev libsamplerate0-dev
     libmp3lame-dev libebur128-dev libcairo2-dev libpango1.0-dev
     libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
     libxrandr-dev libx11-dev libxfixes-dev
@@ -27,6 +27,7 @@ tests=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev dpkg-dev wine wine64
     emscripten chromium pango1.0-tools python3-mido
+    pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
 )
 case "${1:-}" in
 "") packages=("${show[@]}" "${tests[@]}") ;;

@@ -1,6 +1,8 @@
-// Sound output through SDL's audio device. SDL pulls from the source on its own thread, holding
-// the device's lock, so the source is only swapped under that lock.
+// Sound output to a PulseAudio server where there is one and nothing else is asked for, else
+// through SDL's audio device. SDL pulls from the source on its own thread, holding the device's
+// lock, so the source is only swapped under that lock.
 #include "platform/core/audio_backend.h"
+#include "platform/desktop/pulse_output.h"
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
@@ -8,10 +10,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
 SDL_AudioDeviceID device = 0;
+bool toPulse = false;
 backend::AudioSource source;
 
 void SDLCALL fill(void*, Uint8* stream, int bytes) {
@@ -38,6 +42,10 @@ void dropAlsaError(const char*, int, const char*, int, const char*, ...) {}
 namespace backend {
 
 bool openAudioDevice(int rate) {
+    if (pulse::wanted() && pulse::open(rate)) {
+        toPulse = true;
+        return true;
+    }
     snd_lib_error_set_handler(dropAlsaError);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "pelvaro: no sound: %s\n", SDL_GetError());
@@ -65,6 +73,10 @@ bool openAudioDevice(int rate) {
 }
 
 void playAudio(AudioSource next) {
+    if (toPulse) {
+        pulse::play(std::move(next));
+        return;
+    }
     SDL_LockAudioDevice(device);
     source = std::move(next);
     SDL_UnlockAudioDevice(device);

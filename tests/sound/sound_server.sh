@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Starts a sound server as a desktop runs it, with a null sink named "show" and nothing of the
+# machine's own (its runtime, configuration and session bus in FOLDER), and prints the variables
+# that point a client at it; `stop` ends everything it started.
+# Usage: sound_server.sh pulseaudio|pipewire FOLDER    sound_server.sh stop FOLDER
+set -euo pipefail
+kind=$1
+folder=$2
+if [ "$kind" = stop ]; then
+    for pid in $(cat "$folder"/pids 2>/dev/null); do
+        kill "$pid" 2>/dev/null || true
+    done
+    exit 0
+fi
+mkdir -p "$folder/run" "$folder/config" "$folder/home"
+chmod 700 "$folder/run"
+export XDG_RUNTIME_DIR=$folder/run XDG_CONFIG_HOME=$folder/config HOME=$folder/home
+: >"$folder/pids"
+started() {
+    echo "$1" >>"$folder/pids"
+}
+case $kind in
+pulseaudio)
+    socket=$folder/run/native
+    cat >"$folder/server.pa" <<PA
+load-module module-native-protocol-unix socket=$socket auth-anonymous=1
+load-module module-null-sink sink_name=show rate=44100
+PA
+    pulseaudio -n -F "$folder/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+        >"$folder/server.log" 2>&1 &
+    started $!
+    ;;
+pipewire)
+    # WirePlumber, the session manager that links a stream to its sink, needs a session bus.
+    bus=$(dbus-daemon --session --fork --address="unix:path=$folder/run/bus" --print-address=1 \
+        --print-pid=1)
+    started "$(sed -n 2p <<<"$bus")"
+    export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+    pipewire >"$folder/server.log" 2>&1 &
+    started $!
+    wireplumber >"$folder/session.log" 2>&1 &
+    started $!
+    pipewire-pulse >"$folder/pulse.log" 2>&1 &
+    started $!
+    socket=$folder/run/pulse/native
+    ;;
+*)
+    echo "sound_server.sh: no server '$kind'" >&2
+    exit 2
+    ;;
+esac
+export PULSE_SERVER=unix:$socket
+for _ in $(seq 100); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.1
+done
+pactl info >/dev/null || { echo "sound_server.sh: $kind did not start: $(tail -n 3 "$folder"/*.log)" >&2; exit 1; }
+[ "$kind" = pulseaudio ] || pactl load-module module-null-sink sink_name=show rate=44100 >/dev/null
+echo "export PULSE_SERVER=$PULSE_SERVER PULSE_SINK=show XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR"
