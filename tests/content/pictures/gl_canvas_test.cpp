@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
+#include <vector>
+
 namespace {
 
 class Canvas : public testing::Test {
@@ -27,7 +31,11 @@ TEST_F(Canvas, RendersTheSameBytesTwice) {
     const std::string body = "vec2 q = pixel / size; float v = 0.0;"
                              "for (int i = 0; i < 40; i++) { q = abs(q) / dot(q, q) - 0.7; "
                              "v += h(q); } colour = vec4(fract(v), fract(v * 3.1), q.x, 1.0);";
-    EXPECT_EQ(renderFragment(noisy, body, 64), renderFragment(noisy, body, 64));
+    const std::vector<uint8_t> first = renderFragment(noisy, body, 64);
+    ASSERT_EQ(first.size(), 64u * 64 * 4) << "the program did not compile";
+    // Noise in every channel: a render that lost the program would be one colour.
+    EXPECT_GT(std::set<uint8_t>(first.begin(), first.end()).size(), 64u);
+    EXPECT_EQ(first, renderFragment(noisy, body, 64));
 }
 
 TEST_F(Canvas, GivesNothingForAProgramThatDoesNotCompile) {
