@@ -3,6 +3,7 @@
 // with no sound.
 #include "bench/measure.h"
 #include "bench/reference_dialog.h"
+#include "show/show_start.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -117,10 +118,10 @@ int main(int argc, char** argv) {
     glEnable(GL_TEXTURE_2D);
     glClearColor(1, 1, 1, 0);
 
-    GLuint textures[35];
-    for (int slot = 0; slot < 35; ++slot) {
+    GLuint textures[pictureCount];
+    for (int slot = 0; slot < pictureCount; ++slot) {
         char file[16];
-        std::snprintf(file, sizeof(file), "gfx/pic%02d.png", slot);
+        std::snprintf(file, sizeof(file), pictureFileFormat, slot);
         textures[slot] = loadPicture(file);
     }
     // Start-up does what the show's does; the loop is bare, without sound.

@@ -7,6 +7,7 @@
 #include "capture/storyboard.h"
 #include "frame_stepping/show_driver.h"
 #include "platform/headless/control.h"
+#include "show/frame_clock.h"
 #include "show/frame_replay.h"
 #include "show/schedule.h"
 
@@ -20,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t nanosecondsPerMs = 1'000'000;
 // A few frames at the largest usual sizes, or many that repeat the one before: enough to ride out
 // the encoder's slower moments.
 constexpr size_t queuedBytes = 32 << 20;

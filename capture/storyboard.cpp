@@ -1,6 +1,7 @@
 #include "capture/storyboard.h"
 
 #include "capture/frame_image.h"
+#include "show/frame_clock.h"
 #include "show/schedule.h"
 
 #include <fontconfig/fontconfig.h>
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int64_t nanosecondsPerMs = 1'000'000;
 constexpr int thumbnailWidth = 240;
 constexpr int columns = 8;
 constexpr int margin = 16;

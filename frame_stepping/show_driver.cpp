@@ -3,6 +3,7 @@
 #include "frame_stepping/output_tap.h"
 #include "host/demo_system.h"
 #include "platform/headless/control.h"
+#include "show/frame_clock.h"
 #include "show/show_clock.h"
 #include "show/show_start.h"
 #include "show/timeline.h"
@@ -10,8 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int64_t nanosecondsPerMs = 1'000'000;
 
 // The drive under way; the host's hooks are plain functions, so they find it here.
 const ShowDrive* current = nullptr;

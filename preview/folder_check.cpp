@@ -176,7 +176,7 @@ std::string soundtrackLine(const fs::path& file, bool& usable) {
 
 fs::path slotFile(int slot) {
     char name[32];
-    std::snprintf(name, sizeof name, "gfx/pic%02d.png", slot);
+    std::snprintf(name, sizeof name, pictureFileFormat, slot);
     return name;
 }
 
@@ -208,10 +208,7 @@ SlotFraming slotFraming(int slot, const PictureCheck& picture) {
         return {true, words + "; needs a transparent surround for the slide-in, or it covers the "
                               "picture behind as a square"};
     }
-    const bool flips = std::ranges::any_of(showSchedule, [&](const ShowStep& step) {
-        return step.shows == StepShows::Flip && (step.slot == slot || step.toSlot == slot);
-    });
-    if (flips)
+    if (slotFlips(slot))
         return {true, "flips, square" + stretch(picture, 1, 1)};
     return {false, "shown at 5:4" + stretch(picture, 5, 4)};
 }

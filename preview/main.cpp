@@ -5,6 +5,7 @@
 #include "preview/cues.h"
 #include "preview/folder_check.h"
 #include "preview/preview_window.h"
+#include "show/schedule.h"
 #include "tools/command_line.h"
 
 #include <cstdio>
@@ -76,9 +77,10 @@ CommandLine parse(const std::vector<std::string>& arguments) {
         if (name == "--data") {
             line.options.data = value;
         } else if (name == "--at") {
-            const auto ms = wholeNumber<int64_t>(value, 0, 132'000);
+            const auto ms = wholeNumber<int64_t>(value, 0, showEndMs);
             if (!ms)
-                line.error = "--at: '" + value + "' is not a show time from 0 to 132000 ms";
+                line.error = "--at: '" + value + "' is not a show time from 0 to " +
+                             std::to_string(showEndMs) + " ms";
             line.options.atMs = ms.value_or(0);
         } else if (name == "--size") {
             if (const auto size = parseSize(value, line.error)) {

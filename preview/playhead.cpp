@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int64_t nanosecondsPerMs = 1'000'000;
 constexpr int stepCount = int(std::size(showSchedule));
 
 // The first whole millisecond at which frame n is on screen.
@@ -24,8 +23,7 @@ int stepAt(int64_t showMs) {
     const int64_t drawnAt =
         frameNanoseconds(frameAt(showMs * nanosecondsPerMs, sixtyPerSecond), sixtyPerSecond) /
         nanosecondsPerMs;
-    const auto later = std::ranges::upper_bound(showSchedule, drawnAt - 1, {}, &ShowStep::fromMs);
-    return std::max(0, int(later - std::begin(showSchedule)) - 1);
+    return int(stepIndexAt(drawnAt));
 }
 
 int64_t stepShownFromMs(int step) {

@@ -8,6 +8,7 @@
 #include "preview/folder_check.h"
 #include "preview/playhead.h"
 #include "preview/strip.h"
+#include "show/frame_clock.h"
 #include "show/frame_replay.h"
 #include "show/show_clock.h"
 #include "show/show_start.h"
@@ -36,8 +37,6 @@ const char keysText[] = "Space        pause, play\n"
                         "A click on the strip goes to its time.";
 
 namespace {
-
-constexpr int64_t nanosecondsPerMs = 1'000'000;
 
 struct Preview {
     PreviewOptions options;

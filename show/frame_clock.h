@@ -12,6 +12,8 @@ struct FrameRate {
 
 inline constexpr FrameRate sixtyPerSecond{60, 1};
 
+inline constexpr int64_t nanosecondsPerMs = 1'000'000;
+
 // The time of frame n in nanoseconds, rounded down: computed from n alone, never by adding frame
 // lengths, so that no error builds up over a long run.
 int64_t frameNanoseconds(int64_t n, FrameRate rate);

@@ -1,6 +1,7 @@
 #include "show/frame_replay.h"
 
 #include "host/demo_system.h"
+#include "show/frame_clock.h"
 #include "show/schedule.h"
 #include "show/slide_in.h"
 #include "show/timeline.h"
@@ -9,16 +10,6 @@
 #include <iterator>
 
 namespace {
-
-constexpr int64_t nanosecondsPerMs = 1'000'000;
-
-// The step the timeline draws at a show time: the last one begun strictly before it.
-const ShowStep* stepAt(int64_t ms) {
-    const auto later =
-        std::upper_bound(std::begin(showSchedule), std::end(showSchedule), ms - 1,
-                         [](int64_t time, const ShowStep& step) { return time < step.fromMs; });
-    return later == std::begin(showSchedule) ? std::begin(showSchedule) : later - 1;
-}
 
 FlipTransition& flipOf(const ShowStep* step) {
     FlipTransition* flips[] = {&flip1, &flip2, &flip3, &flip4};
@@ -30,7 +21,7 @@ FlipTransition& flipOf(const ShowStep* step) {
 void replayFrame(int64_t ms, double seconds) {
     if (ms > showEndMs)
         return;
-    const ShowStep* step = stepAt(ms);
+    const ShowStep* step = &showSchedule[stepIndexAt(ms)];
     switch (step->shows) {
     case StepShows::Flip:
         if (!transitionDone) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 
 // The picture that slides in.
 inline constexpr int slideInSlot = 7;
@@ -110,6 +112,20 @@ inline constexpr ShowStep showSchedule[] = {
 
 // Past this the show draws nothing and posts its quit message, on its first frame after it.
 inline constexpr int showEndMs = 132000;
+
+// The step the timeline draws at a show time, by its index: the last one begun strictly before
+// that time, or the first.
+constexpr size_t stepIndexAt(int64_t ms) {
+    const auto later = std::ranges::upper_bound(showSchedule, ms - 1, {}, &ShowStep::fromMs);
+    return later == std::begin(showSchedule) ? 0 : size_t(later - std::begin(showSchedule)) - 1;
+}
+
+// Whether the slot flips over, or is flipped to: the show draws such a picture square.
+constexpr bool slotFlips(int slot) {
+    return std::ranges::any_of(showSchedule, [&](const ShowStep& step) {
+        return step.shows == StepShows::Flip && (step.slot == slot || step.toSlot == slot);
+    });
+}
 
 // Where the step at an index of the schedule ends: where the next begins, or at the show's end.
 constexpr int stepEndMs(size_t index) {

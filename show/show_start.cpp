@@ -24,7 +24,7 @@ void showStart(const char*) {
     }
     for (int slot = 0; slot < pictureCount; ++slot) {
         char fileName[16];
-        std::snprintf(fileName, sizeof(fileName), "gfx/pic%02d.png", slot);
+        std::snprintf(fileName, sizeof(fileName), pictureFileFormat, slot);
         loadTexture(pictureBank->slots[slot], fileName);
     }
 

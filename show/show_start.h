@@ -5,6 +5,9 @@
 
 constexpr int pictureCount = 35;
 
+// Where slot n's picture is, relative to the show's folder: gfx/picNN.png.
+inline constexpr char pictureFileFormat[] = "gfx/pic%02d.png";
+
 // The show's pictures, slot n from gfx/picNN.png, in one allocation made at start-up.
 struct PictureBank {
     Picture slots[pictureCount];

@@ -2,6 +2,7 @@
 
 #include "platform/opengl.h"
 #include "show/draw_picture.h"
+#include "show/schedule.h"
 #include "show/show_clock.h"
 #include "show/show_start.h"
 #include "show/slide_in.h"
@@ -152,7 +153,7 @@ void scene5() {
 void showFrame(const char*) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    if (isPastMs(132000)) {
+    if (isPastMs(showEndMs)) {
         PostQuitMessage(0);
         return;
     }

@@ -1,9 +1,11 @@
 // Writes the show's pictures, gfx/pic00.png .. gfx/pic34.png, into the folder it is given.
-//   pelvaro-pictures FOLDER [--slot N]... [--contact-sheet FILE]
+//   pelvaro-make-pictures FOLDER [--slot N]... [--contact-sheet FILE]
 #include "content/pictures/contact_sheet.h"
 #include "content/pictures/gl_canvas.h"
 #include "content/pictures/picture_designs.h"
 #include "content/pictures/png_file.h"
+#include "show/schedule.h"
+#include "show/show_start.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +16,12 @@
 namespace {
 
 bool isSquare(int slot) {
-    return slot == 4 || slot == 5 || slot == slideInSlot;
+    return slot == slideInSlot || slotFlips(slot);
 }
 
 int usage() {
-    std::fputs("usage: pelvaro-pictures FOLDER [--slot N]... [--contact-sheet FILE]\n", stderr);
+    std::fputs("usage: pelvaro-make-pictures FOLDER [--slot N]... [--contact-sheet FILE]\n",
+               stderr);
     return 2;
 }
 
@@ -43,7 +46,7 @@ int main(int argc, char** argv) {
     }
     if (slots.empty() || !sheet.empty()) {
         slots.clear();
-        for (int slot = 0; slot < slotCount; ++slot)
+        for (int slot = 0; slot < pictureCount; ++slot)
             slots.push_back(slot);
     }
     if (!openCanvas())
@@ -54,17 +57,17 @@ int main(int argc, char** argv) {
     std::vector<bool> square;
     for (int slot : slots) {
         char name[16];
-        std::snprintf(name, sizeof name, "pic%02d.png", slot);
+        std::snprintf(name, sizeof name, pictureFileFormat, slot);
         const Image image = drawSlot(slot);
-        if (image.size == 0 || !writePng(folder / "gfx" / name, image, slot == slideInSlot)) {
-            std::fprintf(stderr, "pelvaro-pictures: cannot write slot %d\n", slot);
+        if (image.size == 0 || !writePng(folder / name, image, slot == slideInSlot)) {
+            std::fprintf(stderr, "pelvaro-make-pictures: cannot write slot %d\n", slot);
             return 1;
         }
         pictures.push_back(image);
         square.push_back(isSquare(slot));
     }
     if (!sheet.empty() && !writeContactSheet(sheet, pictures, square)) {
-        std::fprintf(stderr, "pelvaro-pictures: cannot write %s\n", sheet.c_str());
+        std::fprintf(stderr, "pelvaro-make-pictures: cannot write %s\n", sheet.c_str());
         return 1;
     }
     return 0;

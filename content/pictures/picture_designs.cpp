@@ -33,8 +33,8 @@ namespace set = settings;
 using namespace overlays;
 constexpr Frame plain = Frame::plain, square = Frame::square;
 
-const std::array<Design, slotCount>& designs() {
-    static const std::array<Design, slotCount> all{{
+const std::array<Design, pictureCount>& designs() {
+    static const std::array<Design, pictureCount> all{{
         // 0 to 15: the titles, the flip pair, the slide-in and the plain pictures
         {"opening card", tunnel, set::tunnelDeep, plain, 0.3, opening},
         {"main title", horizon, set::horizonSunAhead, plain, 1, title},
@@ -93,7 +93,7 @@ const std::array<Design, slotCount>& designs() {
 } // namespace
 
 Image drawSlot(int slot) {
-    if (slot < 0 || slot >= slotCount)
+    if (slot < 0 || slot >= pictureCount)
         return Image{};
     return paint(designs()[size_t(slot)]);
 }

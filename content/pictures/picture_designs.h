@@ -2,10 +2,6 @@
 #pragma once
 
 #include "content/pictures/image.h"
-
-constexpr int slotCount = 35;
-
-// The slide-in picture: the one drawn with a transparent surround.
-constexpr int slideInSlot = 7;
+#include "show/show_start.h"
 
 Image drawSlot(int slot);
