@@ -116,13 +116,15 @@ inline constexpr int showEndMs = 132000;
 // The step the timeline draws at a show time, by its index: the last one begun strictly before
 // that time, or the first.
 constexpr size_t stepIndexAt(int64_t ms) {
-    const auto later = std::ranges::upper_bound(showSchedule, ms - 1, {}, &ShowStep::fromMs);
+    const auto later =
+        std::upper_bound(std::begin(showSchedule), std::end(showSchedule), ms - 1,
+                         [](int64_t time, const ShowStep& step) { return time < step.fromMs; });
     return later == std::begin(showSchedule) ? 0 : size_t(later - std::begin(showSchedule)) - 1;
 }
 
 // Whether the slot flips over, or is flipped to: the show draws such a picture square.
 constexpr bool slotFlips(int slot) {
-    return std::ranges::any_of(showSchedule, [&](const ShowStep& step) {
+    return std::any_of(std::begin(showSchedule), std::end(showSchedule), [&](const ShowStep& step) {
         return step.shows == StepShows::Flip && (step.slot == slot || step.toSlot == slot);
     });
 }
