@@ -65,7 +65,7 @@ bool wanted() {
 }
 
 bool open(int rate) {
-    const pa_sample_spec format{PA_SAMPLE_S16LE, uint32_t(rate), 2};
+    const pa_sample_spec format{PA_SAMPLE_S16NE, uint32_t(rate), 2};
     pa_buffer_attr buffer{};
     buffer.maxlength = uint32_t(-1);
     buffer.tlength = chunkFrames * frameBytes;
