@@ -144,8 +144,9 @@ TEST_F(DesktopMusicSync, ClicksSoundWithinAFrameOfThePicturesChange) {
         }));
     };
     // Steady: the frame that took the last key was shown, and the sound device pulled, each
-    // within a frame of the key; and the frame before the change began within a frame of the
-    // change's (the frame shown before it).
+    // within a frame of the key; the frame before the change began within a frame of the
+    // change's (the frame shown before it); and by the stretch's end the device had pulled the
+    // sound of two frames past the change, however late its thread ran.
     const auto judge = [&](Stretch& stretch) {
         const Clock::time_point to = stretch.from + stretch.length;
         const uint8_t grey = slotGrey(slotPast(soughtThresholds[stretch.which]));
@@ -157,17 +158,24 @@ TEST_F(DesktopMusicSync, ClicksSoundWithinAFrameOfThePicturesChange) {
         if (!stretch.change || *stretch.change < stretch.firstFrame + 2 ||
             stretch.lastKeyFrame >= frames.size())
             return;
+        const size_t k = *stretch.change;
         std::optional<Clock::time_point> firstPull;
+        int64_t samplesPulled = 0;
         {
             const std::lock_guard<std::mutex> hold(pullsLock);
-            const auto pull = std::find_if(pulls.begin(), pulls.end(),
-                                           [&](const Pull& p) { return p.at >= stretch.lastKey; });
-            if (pull != pulls.end())
-                firstPull = pull->at;
+            for (const Pull& pull : pulls)
+                if (pull.at >= stretch.lastKey) {
+                    firstPull = firstPull.value_or(pull.at);
+                    samplesPulled += int64_t(pull.samples.size() / 2);
+                }
         }
-        const size_t k = *stretch.change;
+        const auto heardTo =
+            firstPull
+                ? *firstPull + std::chrono::nanoseconds(samplesPulled * 1'000'000'000 / clickRate)
+                : stretch.lastKey;
         stretch.steady = frames[stretch.lastKeyFrame].at - stretch.lastKey <= frame && firstPull &&
                          *firstPull - stretch.lastKey <= frame &&
+                         heardTo >= frames[k].at + 2 * frame &&
                          frames[k].at - frames[k - 2].at <= frame;
     };
     afterSwap = [&](Uint32 window) {
