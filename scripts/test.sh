@@ -71,10 +71,14 @@ step web-build "show-data" "flock build-web/deps/.lock scripts/build-web.sh &&
 # compare its trace with the Linux program's) and the sanitizer suite start once they have ended.
 builds="linux-build windows-build web-build sanitizer-build"
 step wine-tests "$builds" "ctest --preset default -L wine"
-step linux-tests "$builds" "ctest --preset default -LE wine -j $cores"
+step linux-tests "$builds" "ctest --preset default -LE 'wine|sound-server' -j $cores"
 step web-tests "wine-tests" "ctest --preset web -j $cores"
 step sanitizer-tests "wine-tests" "ctest --preset debug -j $cores"
 step fuzzing "fuzz-build" "scripts/fuzz-smoke.sh"
+# The music on real sound servers, with nothing of the run beside it: the test stops the program
+# where the soundtrack is silent, and a load beside it would starve the device where it chose.
+step sound-server-tests "linux-tests web-tests sanitizer-tests fuzzing" \
+    "ctest --preset default -L sound-server"
 
 stop_running() {
     local pid

@@ -55,5 +55,13 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 pactl info >/dev/null || { echo "sound_server.sh: $kind did not start: $(tail -n 3 "$folder"/*.log)" >&2; exit 1; }
-[ "$kind" = pulseaudio ] || pactl load-module module-null-sink sink_name=show rate=44100 >/dev/null
+if [ "$kind" = pipewire ]; then
+    pactl load-module module-null-sink sink_name=show rate=44100 >/dev/null
+    # WirePlumber links a stream only once it runs; choosing the new sink as the default says so.
+    for _ in $(seq 100); do
+        [ "$(pactl get-default-sink 2>/dev/null)" = show ] && break
+        sleep 0.1
+    done
+    [ "$(pactl get-default-sink)" = show ] || { echo "sound_server.sh: WirePlumber did not take the sink: $(tail -n 3 "$folder"/session.log)" >&2; exit 1; }
+fi
 echo "export PULSE_SERVER=$PULSE_SERVER PULSE_SINK=show XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR"
