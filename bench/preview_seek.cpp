@@ -4,7 +4,7 @@
 // both in milliseconds, and their ratio.
 #include "frame_stepping/show_driver.h"
 #include "platform/opengl.h"
-#include "show/frame_replay.h"
+#include "frame_stepping/frame_replay.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,12 +6,12 @@
 # Usage: bash bench/sound_drift.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ -x build/show/pelvaro ] || { echo "$0: build the program first: bash scripts/test.sh" >&2; exit 1; }
+[ -x build/programs/pelvaro/pelvaro ] || { echo "$0: build the program first: bash scripts/test.sh" >&2; exit 1; }
 echo "| server | busy processes | largest drift ms |"
 echo "| --- | ---: | ---: |"
 for server in pulseaudio pipewire; do
     for busy in 0 6; do
-        largest=$(bash tests/sound/music_on_sound_server.sh "$server" build/show/pelvaro \
+        largest=$(bash tests/sound/music_on_sound_server.sh "$server" build/programs/pelvaro/pelvaro \
             --busy "$busy" --most 100000 | sed -n 's/^largest drift: \(.*\) ms$/\1/p')
         echo "| $server | $busy | ${largest:-none heard} |"
     done

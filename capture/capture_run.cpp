@@ -7,8 +7,8 @@
 #include "capture/storyboard.h"
 #include "frame_stepping/show_driver.h"
 #include "platform/headless/control.h"
-#include "show/frame_clock.h"
-#include "show/frame_replay.h"
+#include "frame_stepping/frame_clock.h"
+#include "frame_stepping/frame_replay.h"
 #include "show/schedule.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 // pelvaro-capture: the show made into a video, a storyboard or single frames, frame by frame on a
 // virtual clock, the same on every run.
 #include "capture/capture_run.h"
-#include "tools/command_line.h"
+#include "command_line/command_line.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "capture/options.h"
 
-#include "tools/command_line.h"
+#include "command_line/command_line.h"
 
 #include <charconv>
 #include <optional>

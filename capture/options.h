@@ -1,7 +1,7 @@
 // The capture's command line.
 #pragma once
 
-#include "show/frame_clock.h"
+#include "frame_stepping/frame_clock.h"
 
 #include <cstdint>
 #include <filesystem>

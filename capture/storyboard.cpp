@@ -1,7 +1,7 @@
 #include "capture/storyboard.h"
 
 #include "capture/frame_image.h"
-#include "show/frame_clock.h"
+#include "frame_stepping/frame_clock.h"
 #include "show/schedule.h"
 
 #include <fontconfig/fontconfig.h>

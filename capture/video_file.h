@@ -1,7 +1,7 @@
 // An MP4 file of H.264 video (yuv420p, constant quality) and AAC audio, through FFmpeg.
 #pragma once
 
-#include "show/frame_clock.h"
+#include "frame_stepping/frame_clock.h"
 
 #include <cstdint>
 #include <filesystem>

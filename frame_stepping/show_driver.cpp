@@ -3,7 +3,7 @@
 #include "frame_stepping/output_tap.h"
 #include "host/demo_system.h"
 #include "platform/headless/control.h"
-#include "show/frame_clock.h"
+#include "frame_stepping/frame_clock.h"
 #include "show/show_clock.h"
 #include "show/show_start.h"
 #include "show/timeline.h"

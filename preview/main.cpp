@@ -1,12 +1,12 @@
 // pelvaro-preview: a maker's view of a show of their own, played from any time with the frames of
 // its video, or its files checked before it is played.
 #include "platform/desktop/control.h"
-#include "preview/contact_sheet.h"
+#include "preview/folder_sheet.h"
 #include "preview/cues.h"
 #include "preview/folder_check.h"
 #include "preview/preview_window.h"
 #include "show/schedule.h"
-#include "tools/command_line.h"
+#include "command_line/command_line.h"
 
 #include <cstdio>
 #include <string>
@@ -105,7 +105,7 @@ int check(const CommandLine& line) {
     for (const std::string& text : check.lines)
         std::puts(text.c_str());
     std::string error;
-    if (!line.sheet.empty() && !writeContactSheet(line.check, line.sheet, error)) {
+    if (!line.sheet.empty() && !writeFolderSheet(line.check, line.sheet, error)) {
         std::fprintf(stderr, "pelvaro-preview: %s\n", error.c_str());
         return 1;
     }

@@ -1,6 +1,6 @@
 #include "preview/playhead.h"
 
-#include "show/frame_clock.h"
+#include "frame_stepping/frame_clock.h"
 #include "show/schedule.h"
 
 #include <algorithm>

@@ -71,7 +71,7 @@ if ! check=$(build/preview/pelvaro-preview --check "$folder"); then
     fail "the show cannot use every file of $folder: nothing written"
 fi
 
-if [ ! -f build-windows/show/pelvaro.exe ]; then
+if [ ! -f build-windows/programs/pelvaro/pelvaro.exe ]; then
     echo "Building the Windows program"
     scripts/build-windows.sh >/dev/null
 fi
@@ -115,7 +115,7 @@ python3 scripts/zip-folder.py "$stage" "$work/$name-web.zip" "$epoch"
 
 stage=$work/$name-windows-x64
 mkdir -p "$stage/gfx"
-cp build-windows/show/pelvaro.exe "$stage/"
+cp build-windows/programs/pelvaro/pelvaro.exe "$stage/"
 for file in "${files[@]}"; do
     cp "$folder/$file" "$stage/$file"
 done

@@ -14,7 +14,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     targets+=(pelvaro-capture)
 fi
 cmake --build --preset default -j "$(nproc)" --target "${targets[@]}"
-program="$PWD/build/show/pelvaro"
+program="$PWD/build/programs/pelvaro/pelvaro"
 data=$(sed -n 's/^PELVARO_DATA_DIR:PATH=//p' build/CMakeCache.txt)
 if $headless; then
     echo "No display here, so the show is captured to a video instead."

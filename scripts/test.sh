@@ -53,7 +53,7 @@ step windows-build "" "flock build-windows/deps/.lock scripts/build-windows.sh &
     cmake --build --preset windows --target crash-probe"
 # The page is built with the show's data that the Linux build makes first.
 step show-data "" "cmake --preset default \
-    -DPELVARO_WINDOWS_PROGRAM='$PWD/build-windows/show/pelvaro.exe' &&
+    -DPELVARO_WINDOWS_PROGRAM='$PWD/build-windows/programs/pelvaro/pelvaro.exe' &&
     cmake --build --preset show-data -j $cores"
 step linux-build "show-data" "cmake --build --preset default -j $cores"
 # The sanitizer suite reads the data the Linux build makes: made again by the generators built with

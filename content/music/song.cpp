@@ -1,6 +1,6 @@
 #include "content/music/song.h"
 
-#include "content/music/mix_effects.h"
+#include "content/music/bus_processing.h"
 #include "content/music/tempo_map.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Writes the show's pictures, gfx/pic00.png .. gfx/pic34.png, into the folder it is given.
 //   pelvaro-make-pictures FOLDER [--slot N]... [--contact-sheet FILE]
-#include "content/pictures/contact_sheet.h"
+#include "content/pictures/design_sheet.h"
 #include "content/pictures/gl_canvas.h"
 #include "content/pictures/picture_designs.h"
 #include "content/pictures/png_file.h"
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         pictures.push_back(image);
         square.push_back(isSquare(slot));
     }
-    if (!sheet.empty() && !writeContactSheet(sheet, pictures, square)) {
+    if (!sheet.empty() && !writeDesignSheet(sheet, pictures, square)) {
         std::fprintf(stderr, "pelvaro-make-pictures: cannot write %s\n", sheet.c_str());
         return 1;
     }

@@ -1,7 +1,7 @@
 #include "content/pictures/painting.h"
 
 #include "content/pictures/gl_canvas.h"
-#include "tools/cairo_pictures.h"
+#include "cairo_drawing/cairo_pictures.h"
 
 Image paintShader(const Shader& shader, const std::string& defines, Frame frame) {
     const std::string aspect = frame == Frame::square ? "#define ASPECT 1.0\n" : "";

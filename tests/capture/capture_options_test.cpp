@@ -1,5 +1,5 @@
 // The capture's command line and its frame clock, in process.
-#include "show/frame_clock.h"
+#include "frame_stepping/frame_clock.h"
 #include "capture/options.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "platform/desktop/audio_tap.h"
 #include "platform/desktop/control.h"
 #include "preview/preview_window.h"
-#include "tests/platform/desktop/processes.h"
+#include "tests/support/desktop/processes.h"
 #include "tests/preview/click_track.h"
 #include "tests/support/show_media.h"
 

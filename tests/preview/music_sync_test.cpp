@@ -5,7 +5,7 @@
 #include "frame_stepping/show_driver.h"
 #include "platform/headless/control.h"
 #include "preview/preview_window.h"
-#include "show/frame_clock.h"
+#include "frame_stepping/frame_clock.h"
 #include "tests/preview/click_track.h"
 #include "tests/support/show_media.h"
 

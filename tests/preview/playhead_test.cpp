@@ -1,6 +1,6 @@
 // The preview's playhead: where each key takes it, how it moves, loops and stops at the end.
 #include "preview/playhead.h"
-#include "show/frame_clock.h"
+#include "frame_stepping/frame_clock.h"
 #include "show/schedule.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // Escape ends it.
 #include "preview/playhead.h"
 #include "show/schedule.h"
-#include "tests/platform/desktop/sessions.h"
+#include "tests/support/desktop/sessions.h"
 #include "tests/support/mp3_files.h"
 #include "tests/support/show_media.h"
 

@@ -1,9 +1,9 @@
 // pelvaro-preview's window under Xvfb, on pictures of one grey each (slot n is n * 7): where its
 // keys and clicks take the show, and the frames it writes against the capture's.
 #include "show/schedule.h"
-#include "tests/platform/desktop/keyboard.h"
-#include "tests/platform/desktop/processes.h"
-#include "tests/platform/desktop/x_screen.h"
+#include "tests/support/desktop/keyboard.h"
+#include "tests/support/desktop/processes.h"
+#include "tests/support/desktop/x_screen.h"
 #include "tests/support/mp3_files.h"
 #include "tests/support/show_media.h"
 

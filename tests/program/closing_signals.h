@@ -2,7 +2,7 @@
 // one table for every desktop the tests run it on.
 #pragma once
 
-#include "tests/platform/desktop/processes.h"
+#include "tests/support/desktop/processes.h"
 
 #include <chrono>
 #include <csignal>

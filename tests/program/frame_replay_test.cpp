@@ -2,7 +2,7 @@
 // after a replay against the same frame of the show played frame by frame at 60 a second.
 #include "host/demo_system.h"
 #include "platform/headless/control.h"
-#include "show/frame_replay.h"
+#include "frame_stepping/frame_replay.h"
 #include "show/schedule.h"
 #include "show/slide_in.h"
 #include "show/timeline.h"

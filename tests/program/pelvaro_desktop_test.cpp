@@ -1,8 +1,8 @@
 // The real program on the desktop backend under Xvfb, in a folder holding the show's media:
 // watched from outside through the X server and the audio SDL was given.
-#include "tests/platform/desktop/keyboard.h"
-#include "tests/platform/desktop/processes.h"
-#include "tests/platform/desktop/x_screen.h"
+#include "tests/support/desktop/keyboard.h"
+#include "tests/support/desktop/processes.h"
+#include "tests/support/desktop/x_screen.h"
 #include "tests/program/show_on_screen.h"
 #include "tests/resources/logo_pixels.h"
 #include "tests/support/mp3_files.h"

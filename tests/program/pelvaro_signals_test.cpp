@@ -4,9 +4,9 @@
 // a kill, of the program or of its whole process group, leaves that to the watchdog. The same
 // under window managers, which must not keep the dialog from the keyboard nor the show from the
 // whole screen.
-#include "tests/platform/desktop/dummy_xorg.h"
-#include "tests/platform/desktop/keyboard.h"
-#include "tests/platform/desktop/sessions.h"
+#include "tests/support/desktop/dummy_xorg.h"
+#include "tests/support/desktop/keyboard.h"
+#include "tests/support/desktop/sessions.h"
 #include "tests/program/closing_signals.h"
 #include "tests/program/show_on_screen.h"
 #include "tests/support/mp3_files.h"

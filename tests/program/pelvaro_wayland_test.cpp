@@ -2,7 +2,7 @@
 // set: weston's desktop, where the output is read back and typed on, and mutter's headless one.
 // The setup dialog and the boxes are GTK's on Wayland, the show SDL's; fullscreen fills the
 // output's height with the picture's shape kept, and the desktop keeps its own mode.
-#include "tests/platform/desktop/sessions.h"
+#include "tests/support/desktop/sessions.h"
 #include "tests/program/closing_signals.h"
 #include "tests/program/show_on_screen.h"
 #include "tests/resources/logo_pixels.h"

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "show/show_start.h"
-#include "tests/platform/desktop/processes.h"
-#include "tests/platform/desktop/x_screen.h"
+#include "tests/support/desktop/processes.h"
+#include "tests/support/desktop/x_screen.h"
 #include "tests/support/show_media.h"
 
 #include <functional>

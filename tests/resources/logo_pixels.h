@@ -3,7 +3,7 @@
 
 #include "platform/resources.h"
 #include "resources/resource.h"
-#include "tests/platform/desktop/x_screen.h"
+#include "tests/support/desktop/x_screen.h"
 
 #include <algorithm>
 #include <cstdint>

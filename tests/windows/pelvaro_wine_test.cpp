@@ -1,10 +1,10 @@
 // The Windows program under Wine, on X servers of the test's own, in a folder holding the show's
 // media: Windows' own dialog manager, message boxes, message queue and wgl, watched from outside
 // as the desktop tests watch the Linux program.
-#include "tests/platform/desktop/dummy_xorg.h"
-#include "tests/platform/desktop/keyboard.h"
-#include "tests/platform/desktop/processes.h"
-#include "tests/platform/desktop/x_screen.h"
+#include "tests/support/desktop/dummy_xorg.h"
+#include "tests/support/desktop/keyboard.h"
+#include "tests/support/desktop/processes.h"
+#include "tests/support/desktop/x_screen.h"
 #include "tests/program/show_on_screen.h"
 #include "tests/program/show_run.h"
 #include "tests/resources/logo_pixels.h"

@@ -2,10 +2,10 @@
 // Xvfb and under Xorg with the dummy driver, whose screen can change modes, and display-mode
 // changes made in this process.
 #include "platform/win32.h"
-#include "tests/platform/desktop/dummy_xorg.h"
-#include "tests/platform/desktop/keyboard.h"
-#include "tests/platform/desktop/processes.h"
-#include "tests/platform/desktop/x_screen.h"
+#include "tests/support/desktop/dummy_xorg.h"
+#include "tests/support/desktop/keyboard.h"
+#include "tests/support/desktop/processes.h"
+#include "tests/support/desktop/x_screen.h"
 
 #include <gtest/gtest.h>
 

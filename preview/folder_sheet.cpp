@@ -1,8 +1,8 @@
-#include "preview/contact_sheet.h"
+#include "preview/folder_sheet.h"
 
 #include "preview/folder_check.h"
 #include "show/show_start.h"
-#include "tools/cairo_pictures.h"
+#include "cairo_drawing/cairo_pictures.h"
 
 #include <cairo.h>
 
@@ -45,7 +45,7 @@ void drawCell(cairo_t* cr, int slot, const PictureCheck& picture, double x, doub
 
 } // namespace
 
-bool writeContactSheet(const std::filesystem::path& folder, const std::filesystem::path& file,
+bool writeFolderSheet(const std::filesystem::path& folder, const std::filesystem::path& file,
                        std::string& error) {
     const int rows = (pictureCount + columns - 1) / columns;
     const int width = gap + columns * (cellWidth + gap);

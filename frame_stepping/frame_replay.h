@@ -3,7 +3,7 @@
 // replayed here without drawing, from the schedule the timeline keeps.
 #pragma once
 
-#include "show/frame_clock.h"
+#include "frame_stepping/frame_clock.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // 1024x768 between tests, can change modes as a monitor's does.
 #pragma once
 
-#include "tests/platform/desktop/processes.h"
-#include "tests/platform/desktop/x_screen.h"
+#include "tests/support/desktop/processes.h"
+#include "tests/support/desktop/x_screen.h"
 
 #include <gtest/gtest.h>
 

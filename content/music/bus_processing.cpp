@@ -1,4 +1,4 @@
-#include "content/music/mix_effects.h"
+#include "content/music/bus_processing.h"
 
 #include <algorithm>
 #include <cmath>

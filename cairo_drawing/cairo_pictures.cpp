@@ -1,4 +1,4 @@
-#include "tools/cairo_pictures.h"
+#include "cairo_drawing/cairo_pictures.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
-#include "tests/platform/desktop/x_screen.h"
-#include "tests/platform/desktop/processes.h"
+#include "tests/support/desktop/x_screen.h"
+#include "tests/support/desktop/processes.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

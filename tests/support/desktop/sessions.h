@@ -3,8 +3,8 @@
 // read and its keyboard typed on; mutter's headless session; a window manager on an X server.
 #pragma once
 
-#include "tests/platform/desktop/processes.h"
-#include "tests/platform/desktop/x_screen.h"
+#include "tests/support/desktop/processes.h"
+#include "tests/support/desktop/x_screen.h"
 
 #include <filesystem>
 #include <memory>

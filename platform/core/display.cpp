@@ -1,4 +1,4 @@
-// Display mode, cursor, message boxes and the clocks.
+// The display's mode and the cursor.
 #include "platform/core/call_trace.h"
 #include "platform/core/records.h"
 
@@ -28,26 +28,4 @@ int WINAPI ShowCursor(BOOL show) {
     cursorCount += show ? 1 : -1;
     backend::setCursorVisible(cursorCount >= 0);
     return cursorCount;
-}
-
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    platform::noteCall("MessageBoxA");
-    return backend::messageBox(owner, text ? text : "", caption ? caption : "Error", type);
-}
-
-BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
-    platform::noteCall("QueryPerformanceFrequency");
-    frequency->QuadPart = backend::counterFrequency();
-    return frequency->QuadPart != 0 ? TRUE : FALSE;
-}
-
-BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
-    platform::noteCall("QueryPerformanceCounter");
-    count->QuadPart = backend::counter();
-    return TRUE;
-}
-
-DWORD WINAPI timeGetTime(void) {
-    platform::noteCall("timeGetTime");
-    return backend::milliseconds();
 }

@@ -1,4 +1,4 @@
-#include "tests/platform/desktop/sessions.h"
+#include "tests/support/desktop/sessions.h"
 
 #include <gio/gio.h>
 #include <png.h>

@@ -1,7 +1,7 @@
-#include "content/pictures/contact_sheet.h"
+#include "content/pictures/design_sheet.h"
 
 #include "content/pictures/typography.h"
-#include "tools/cairo_pictures.h"
+#include "cairo_drawing/cairo_pictures.h"
 
 #include <cairo.h>
 
@@ -14,7 +14,7 @@ constexpr double thumbHeight = 220;
 
 } // namespace
 
-bool writeContactSheet(const std::string& fileName, const std::vector<Image>& pictures,
+bool writeDesignSheet(const std::string& fileName, const std::vector<Image>& pictures,
                        const std::vector<bool>& square) {
     const int rows = (int(pictures.size()) + columns - 1) / columns;
     cairo_surface_t* sheet = cairo_image_surface_create(

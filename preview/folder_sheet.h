@@ -5,5 +5,5 @@
 #include <string>
 
 // Writes the sheet of the folder's pictures as a PNG file; false with the reason when it cannot.
-bool writeContactSheet(const std::filesystem::path& folder, const std::filesystem::path& file,
+bool writeFolderSheet(const std::filesystem::path& folder, const std::filesystem::path& file,
                        std::string& error);

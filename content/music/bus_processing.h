@@ -1,4 +1,4 @@
-// Effects over whole stereo buses.
+// Reverb, echoes and ducking over whole stereo buses.
 #pragma once
 
 #include "content/music/voices.h"

@@ -1,4 +1,4 @@
-#include "show/frame_clock.h"
+#include "frame_stepping/frame_clock.h"
 
 namespace {
 

@@ -8,5 +8,5 @@
 
 // `pictures[n]` is slot n; `square[n]` says it is shown on a square quad. False when the file
 // cannot be written.
-bool writeContactSheet(const std::string& fileName, const std::vector<Image>& pictures,
+bool writeDesignSheet(const std::string& fileName, const std::vector<Image>& pictures,
                        const std::vector<bool>& square);

@@ -1,7 +1,7 @@
-#include "show/frame_replay.h"
+#include "frame_stepping/frame_replay.h"
 
 #include "host/demo_system.h"
-#include "show/frame_clock.h"
+#include "frame_stepping/frame_clock.h"
 #include "show/schedule.h"
 #include "show/slide_in.h"
 #include "show/timeline.h"

@@ -1,7 +1,7 @@
 // What the desktop tests do on an X server's keyboard, and the message boxes they answer by it.
 #pragma once
 
-#include "tests/platform/desktop/x_screen.h"
+#include "tests/support/desktop/x_screen.h"
 
 #include <string>
 #include <vector>

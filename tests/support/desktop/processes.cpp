@@ -1,4 +1,4 @@
-#include "tests/platform/desktop/processes.h"
+#include "tests/support/desktop/processes.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "tests/platform/desktop/keyboard.h"
+#include "tests/support/desktop/keyboard.h"
 
-#include "tests/platform/desktop/processes.h"
+#include "tests/support/desktop/processes.h"
 
 void type(const std::vector<std::string>& words, const std::string& display) {
     std::vector<std::string> command{"xdotool"};
