@@ -23,14 +23,18 @@ runs="$out/runs"
 
 # The show's own data once it is built; until then pictures and music of the same size and length.
 data=$(sed -n 's/^PELVARO_DATA_DIR:PATH=//p' "$root/build/CMakeCache.txt")
-if [ ! -f "$data/gfx/pic34.png" ] || [ ! -f "$data/soundtrack.mp3" ]; then
+# The pictures' names and number, where the system defines them; ffmpeg reads the same pattern.
+pattern=$(sed -n 's/.*pictureFileFormat\[\] = "\(.*\)";/\1/p' "$root/show/show_start.h")
+count=$(sed -n 's/.*pictureCount = \([0-9]*\);/\1/p' "$root/show/show_start.h")
+# shellcheck disable=SC2059
+if [ ! -f "$data/$(printf "$pattern" $((count - 1)))" ] || [ ! -f "$data/soundtrack.mp3" ]; then
     echo "No show data in $data."
     data="$out/media"
     if [ ! -f "$data/soundtrack.mp3" ]; then
-        echo "Making 35 pictures of 1024x1024 and 132 s of music."
+        echo "Making $count pictures of 1024x1024 and 132 s of music."
         mkdir -p "$data/gfx"
         ffmpeg -v error -y -f lavfi -i "testsrc2=s=1024x1024:r=1,noise=alls=12:allf=t+u" \
-            -frames:v 35 -start_number 0 -pix_fmt rgb24 "$data/gfx/pic%02d.png"
+            -frames:v "$count" -start_number 0 -pix_fmt rgb24 "$data/$pattern"
         ffmpeg -v error -y -f lavfi -i "sine=f=220:sample_rate=44100:d=132" -ac 2 \
             -c:a libmp3lame -b:a 192k "$data/soundtrack.mp3"
     fi

@@ -24,7 +24,23 @@ struct Decoding {
     png_structp png;
     png_infop info;
     Picture picture;
+    PngReport* report; // null: failures are printed, libpng's own by libpng
 };
+
+// A line of what went wrong, printed or kept for the report.
+void fail(Decoding& decoding, const char* what) {
+    if (decoding.report != nullptr)
+        decoding.report->failure = what;
+    else
+        std::puts(what);
+}
+
+void keepError(png_structp png, png_const_charp message) {
+    static_cast<PngReport*>(png_get_error_ptr(png))->failure = message;
+    png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
 
 int channels(int colourType) {
     switch (colourType) {
@@ -52,14 +68,17 @@ void decodeImage(Decoding& decoding) {
     png_uint_32 height = 0;
     int bitDepth = 0;
     int colourType = 0;
-    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    int interlace = PNG_INTERLACE_NONE;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+    if (decoding.report != nullptr)
+        *decoding.report = {bitDepth, colourType, interlace != PNG_INTERLACE_NONE, {}};
     picture.width = width;
     picture.height = height;
     picture.bitsPerPixel = channels(colourType) * bitDepth;
     const size_t rowBytes = png_get_rowbytes(png, info);
     size_t bufferBytes = 0;
     if (__builtin_mul_overflow(rowBytes, height, &bufferBytes) || bufferBytes > largestBuffer) {
-        std::puts("picture too large");
+        fail(decoding, "picture too large");
         picture = {};
         return;
     }
@@ -67,7 +86,7 @@ void decodeImage(Decoding& decoding) {
     // held before.
     picture.pixels = new (std::nothrow) unsigned char[bufferBytes]();
     if (picture.pixels == nullptr) {
-        std::puts("out of memory");
+        fail(decoding, "out of memory");
         picture = {};
         return;
     }
@@ -76,25 +95,28 @@ void decodeImage(Decoding& decoding) {
     png_read_end(png, info);
 }
 
-Picture readStream(FILE* stream) {
+Picture readStream(FILE* stream, PngReport* report) {
+    Decoding decoding{stream, nullptr, nullptr, {}, report};
     png_byte signature[signatureBytesChecked];
     if (std::fread(signature, 1, sizeof(signature), stream) < sizeof(signature)) {
-        std::puts("read error");
+        fail(decoding, "read error");
         return {};
     }
     if (png_sig_cmp(signature, 0, sizeof(signature)) != 0) {
-        std::puts("not png");
+        fail(decoding, "not png");
         return {};
     }
-    Decoding decoding{stream, nullptr, nullptr, {}};
-    decoding.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    decoding.png =
+        report != nullptr
+            ? png_create_read_struct(PNG_LIBPNG_VER_STRING, report, keepError, ignoreWarning)
+            : png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (decoding.png == nullptr) {
-        std::puts("png_create_read_struct");
+        fail(decoding, "png_create_read_struct");
         return {};
     }
     decoding.info = png_create_info_struct(decoding.png);
     if (decoding.info == nullptr) {
-        std::puts("png_create_info_struct");
+        fail(decoding, "png_create_info_struct");
         png_destroy_read_struct(&decoding.png, nullptr, nullptr);
         return {};
     }
@@ -103,15 +125,27 @@ Picture readStream(FILE* stream) {
     return decoding.picture;
 }
 
+Picture readFile(const char* fileName, PngReport* report) {
+    FILE* stream = std::fopen(fileName, "rb");
+    if (stream == nullptr) {
+        if (report != nullptr)
+            report->failure = "cannot open";
+        else
+            std::printf("cannot open %s\n", fileName);
+        return {};
+    }
+    const Picture picture = readStream(stream, report);
+    std::fclose(stream);
+    return picture;
+}
+
 } // namespace
 
 Picture readPng(const char* fileName) {
-    FILE* stream = std::fopen(fileName, "rb");
-    if (stream == nullptr) {
-        std::printf("cannot open %s\n", fileName);
-        return {};
-    }
-    const Picture picture = readStream(stream);
-    std::fclose(stream);
-    return picture;
+    return readFile(fileName, nullptr);
+}
+
+Picture readPng(const char* fileName, PngReport& report) {
+    report = {};
+    return readFile(fileName, &report);
 }

@@ -1,5 +1,6 @@
 #include "preview/folder_check.h"
 
+#include "pictures/read_png.h"
 #include "show/schedule.h"
 #include "show/show_start.h"
 
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <csetjmp>
 #include <cstdio>
 #include <memory>
 #include <numeric>
@@ -19,88 +19,41 @@ namespace {
 
 constexpr int showSeconds = showEndMs / 1000;
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-// libpng's own words for what went wrong, kept for the report.
-void keepError(png_structp png, png_const_charp message) {
-    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
-    png_longjmp(png, 1);
-}
-
-void ignoreWarning(png_structp, png_const_charp) {}
-
-bool powerOfTwo(png_uint_32 side) {
+bool powerOfTwo(uint32_t side) {
     return side != 0 && (side & (side - 1)) == 0;
 }
 
-std::string sizeText(png_uint_32 width, png_uint_32 height) {
-    return std::to_string(width) + "x" + std::to_string(height);
+std::string formatText(const Picture& picture, const PngReport& report) {
+    const int type = report.colourType;
+    const char* kind = type == PNG_COLOR_TYPE_RGB         ? "RGB"
+                       : type == PNG_COLOR_TYPE_RGB_ALPHA ? "RGBA"
+                       : type == PNG_COLOR_TYPE_PALETTE   ? "palette"
+                       : type == PNG_COLOR_TYPE_GRAY      ? "grey"
+                                                          : "grey and alpha";
+    return std::to_string(picture.width) + "x" + std::to_string(picture.height) + " " +
+           std::to_string(report.bitDepth) + "-bit " + kind;
 }
 
-std::string formatText(int bitDepth, int colourType) {
-    const char* kind = colourType == PNG_COLOR_TYPE_RGB         ? "RGB"
-                       : colourType == PNG_COLOR_TYPE_RGB_ALPHA ? "RGBA"
-                       : colourType == PNG_COLOR_TYPE_PALETTE   ? "palette"
-                       : colourType == PNG_COLOR_TYPE_GRAY      ? "grey"
-                                                                : "grey and alpha";
-    return std::to_string(bitDepth) + "-bit " + kind;
+// Why the show would not draw a file whose header it read as it is meant to be seen, or nothing.
+std::string unshowable(const Picture& picture, const PngReport& report) {
+    if (report.interlaced)
+        return ", interlaced: the show reads only non-interlaced files";
+    if (report.bitDepth != 8 ||
+        (report.colourType != PNG_COLOR_TYPE_RGB && report.colourType != PNG_COLOR_TYPE_RGBA))
+        return ": the show needs 8-bit RGB or RGBA";
+    if (!powerOfTwo(picture.width) || !powerOfTwo(picture.height))
+        return ": its sides must be powers of two (1, 2, 4, ... 1024, ...)";
+    return "";
 }
 
-struct PngReader {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    std::string error;
-    ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
-};
-
-// Decodes the whole file as RGBA, so that damage anywhere in it is found; false with the reason
-// in `picture` when libpng stops.
-bool decode(FILE* file, PictureCheck& picture) {
-    PngReader reader;
-    reader.png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader.error, keepError, ignoreWarning);
-    reader.info = reader.png ? png_create_info_struct(reader.png) : nullptr;
-    if (reader.info == nullptr) {
-        picture.reason = "out of memory";
-        return false;
-    }
-    png_structp png = reader.png;
-    png_infop info = reader.info;
-    if (setjmp(png_jmpbuf(png))) {
-        picture.reason = "cannot be decoded: " + reader.error;
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_uint_32 width = 0, height = 0;
-    int bitDepth = 0, colourType = 0, interlace = 0;
-    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
-    const std::string found = sizeText(width, height) + " " + formatText(bitDepth, colourType);
-    if (interlace != PNG_INTERLACE_NONE) {
-        picture.reason = found + ", interlaced: the show reads only non-interlaced files";
-        return false;
-    }
-    if (bitDepth != 8 || (colourType != PNG_COLOR_TYPE_RGB && colourType != PNG_COLOR_TYPE_RGBA)) {
-        picture.reason = found + ": the show needs 8-bit RGB or RGBA";
-        return false;
-    }
-    if (!powerOfTwo(width) || !powerOfTwo(height)) {
-        picture.reason = found + ": its sides must be powers of two (1, 2, 4, ... 1024, ...)";
-        return false;
-    }
-    if (colourType == PNG_COLOR_TYPE_RGB)
-        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-    picture.width = int(width);
-    picture.height = int(height);
-    picture.rgba.assign(size_t(width) * height * 4, 0);
-    for (png_uint_32 row = 0; row < height; ++row)
-        png_read_row(png, picture.rgba.data() + size_t(row) * width * 4, nullptr);
-    png_read_end(png, nullptr);
-    picture.reason = found;
-    return true;
+// The decoder's rows, RGB or RGBA, as RGBA.
+std::vector<uint8_t> rgbaOf(const Picture& picture) {
+    const size_t pixels = size_t(picture.width) * picture.height;
+    std::vector<uint8_t> rgba(pixels * 4, 0xff);
+    const int channels = picture.bitsPerPixel / 8;
+    for (size_t i = 0; i < pixels; ++i)
+        std::copy_n(picture.pixels + i * channels, channels, rgba.data() + i * 4);
+    return rgba;
 }
 
 // Whether every pixel of the picture's edge lets what is behind show through.
@@ -186,17 +139,25 @@ PictureCheck checkPicture(const fs::path& file) {
         picture.reason = "missing";
         return picture;
     }
-    const File stream(std::fopen(file.c_str(), "rb"));
-    png_byte signature[8] = {};
-    if (!stream || std::fread(signature, 1, sizeof signature, stream.get()) != sizeof signature ||
-        png_sig_cmp(signature, 0, sizeof signature) != 0) {
-        picture.reason = stream ? "not a PNG file" : "cannot be opened";
-        return picture;
+    PngReport report;
+    const Picture decoded = readPng(file.c_str(), report);
+    // Owned here: nothing uploads it.
+    const std::unique_ptr<unsigned char[]> pixels(decoded.pixels);
+    if (report.failure == "cannot open")
+        picture.reason = "cannot be opened";
+    else if (report.failure == "not png" || report.failure == "read error")
+        picture.reason = "not a PNG file";
+    else if (report.colourType >= 0 && !unshowable(decoded, report).empty())
+        picture.reason = formatText(decoded, report) + unshowable(decoded, report);
+    else if (!report.failure.empty())
+        picture.reason = "cannot be decoded: " + report.failure;
+    else {
+        picture.usable = true;
+        picture.reason = formatText(decoded, report);
+        picture.width = int(decoded.width);
+        picture.height = int(decoded.height);
+        picture.rgba = rgbaOf(decoded);
     }
-    std::rewind(stream.get());
-    picture.usable = decode(stream.get(), picture);
-    if (!picture.usable)
-        picture.rgba.clear();
     return picture;
 }
 

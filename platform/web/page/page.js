@@ -73,10 +73,7 @@ Pelvaro.awaitWebGL = async () => {
 Pelvaro.files = (() => {
     // The show's files, relative to the page as they are to the working folder elsewhere. The
     // soundtrack first, so that the browser decodes it while the pictures come.
-    const names = [
-        'soundtrack.mp3',
-        ...Array.from({length: 35}, (_, slot) => `gfx/pic${String(slot).padStart(2, '0')}.png`),
-    ];
+    const names = ['soundtrack.mp3', ...pictureFiles];
     // Each file's bytes once in; null where the server has none; an Error where the fetch was
     // refused or failed, which the program meets as a file it cannot read.
     const arrived = new Map();
