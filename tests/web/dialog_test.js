@@ -7,25 +7,13 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { test, before, after } = require('node:test');
-const { writeSolidPictures } = require('./solid_pictures');
+const { test, before } = require('node:test');
 const show = require('./show_page');
 
 const [pageDir, outputDir] = process.argv.slice(2);
 let program;
 let data;
-
-before(() => {
-    program = show.programFolder(pageDir);
-    data = fs.mkdtempSync(path.join(os.tmpdir(), 'pelvaro-solid-'));
-    writeSolidPictures(data);
-    fs.mkdirSync(outputDir, { recursive: true });
-});
-
-after(() => {
-    fs.rmSync(program, { recursive: true, force: true });
-    fs.rmSync(data, { recursive: true, force: true });
-});
+before(() => ({ program, data } = show.testFolders(pageDir, outputDir, { solid: true })));
 
 const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
 // A phone's narrow screen has a layout of its own (phone_test.js).

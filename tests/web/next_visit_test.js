@@ -5,9 +5,8 @@
 'use strict';
 const assert = require('assert/strict');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const { test, before, after } = require('node:test');
+const { test, before } = require('node:test');
 const show = require('./show_page');
 const { launch, openPage } = require('./browser');
 const { start } = require('../../scripts/serve-web');
@@ -17,17 +16,7 @@ const [pageDir, outputDir] = process.argv.slice(2);
 let program;
 let data;
 let colours;
-
-before(() => {
-    program = show.programFolder(pageDir);
-    data = fs.mkdtempSync(path.join(os.tmpdir(), 'pelvaro-next-visit-'));
-    colours = writeSolidPictures(data);
-    fs.mkdirSync(outputDir, { recursive: true });
-});
-after(() => {
-    fs.rmSync(program, { recursive: true, force: true });
-    fs.rmSync(data, { recursive: true, force: true });
-});
+before(() => ({ program, data, colours } = show.testFolders(pageDir, outputDir, { solid: true })));
 
 const secondVisitBytes = 100 * 1024;
 

@@ -4,29 +4,15 @@
 // Usage: node page_test.js PAGE_DIR OUTPUT_DIR
 'use strict';
 const assert = require('assert/strict');
-const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const { test, before, after } = require('node:test');
-const { writeSolidPictures } = require('./solid_pictures');
+const { test, before } = require('node:test');
 const show = require('./show_page');
 
 const [pageDir, outputDir] = process.argv.slice(2);
 let program;
 let data;
 let colours;
-
-before(() => {
-    program = show.programFolder(pageDir);
-    data = fs.mkdtempSync(path.join(os.tmpdir(), 'pelvaro-solid-'));
-    colours = writeSolidPictures(data);
-    fs.mkdirSync(outputDir, { recursive: true });
-});
-
-after(() => {
-    fs.rmSync(program, { recursive: true, force: true });
-    fs.rmSync(data, { recursive: true, force: true });
-});
+before(() => ({ program, data, colours } = show.testFolders(pageDir, outputDir, { solid: true })));
 
 test('a run from the setup dialog to Escape', async () => {
     const session = await show.openShow({ pageDir: program, dataDir: data });

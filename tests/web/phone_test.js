@@ -6,19 +6,13 @@
 'use strict';
 const assert = require('assert/strict');
 const { execFileSync } = require('child_process');
-const fs = require('fs');
 const path = require('path');
-const { test, before, after } = require('node:test');
+const { test, before } = require('node:test');
 const show = require('./show_page');
 
 const [pageDir, dataDir, outputDir, capture] = process.argv.slice(2);
 let program;
-
-before(() => {
-    program = show.programFolder(pageDir);
-    fs.mkdirSync(outputDir, { recursive: true });
-});
-after(() => fs.rmSync(program, { recursive: true, force: true }));
+before(() => ({ program } = show.testFolders(pageDir, outputDir)));
 
 const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const smallestText = 12;

@@ -14,12 +14,7 @@ const timing = require('./page_timing');
 
 const [pageDir, dataDir, outputDir] = process.argv.slice(2);
 let program;
-
-before(() => {
-    program = show.programFolder(pageDir);
-    fs.mkdirSync(outputDir, { recursive: true });
-});
-after(() => fs.rmSync(program, { recursive: true, force: true }));
+before(() => ({ program } = show.testFolders(pageDir, outputDir)));
 
 const longestTaskMs = 50;
 const clickEffectMs = 100;

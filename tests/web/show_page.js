@@ -7,6 +7,7 @@ const os = require('os');
 const path = require('path');
 const { launch, openPage } = require('./browser');
 const { start } = require('../../scripts/serve-web');
+const { writeSolidPictures } = require('./solid_pictures');
 
 // The built page without the show's data, so that a test decides what the server has.
 function programFolder(pageDir) {
@@ -16,6 +17,20 @@ function programFolder(pageDir) {
         if (name !== 'gfx' && name !== 'soundtrack.mp3')
             fs.copyFileSync(path.join(pageDir, name), path.join(folder, name));
     return folder;
+}
+
+// The folders a test file of the page starts from, removed when it exits: the page's program in
+// one of its own, the output folder, and with solid: true a show of solid pictures
+// (solid_pictures.js) with their colours.
+function testFolders(pageDir, outputDir, { solid = false } = {}) {
+    fs.mkdirSync(outputDir, { recursive: true });
+    const folders = { program: programFolder(pageDir) };
+    if (solid) {
+        folders.data = fs.mkdtempSync(path.join(os.tmpdir(), 'pelvaro-solid-'));
+        process.on('exit', () => fs.rmSync(folders.data, { recursive: true, force: true }));
+        folders.colours = writeSolidPictures(folders.data);
+    }
+    return folders;
 }
 
 // flags: chromium's own for this tab's browser; waitForDialog: false where none is to come;
@@ -137,6 +152,6 @@ function drawingComplaints(consoleMessages) {
 }
 
 module.exports = {
-    programFolder, openShow, holdClock, stepFrames, firstFrame, frameAt, assertColour, runFreely, statusText,
+    programFolder, testFolders, openShow, holdClock, stepFrames, firstFrame, frameAt, assertColour, runFreely, statusText,
     waitForStatus, printed, drawingComplaints,
 };

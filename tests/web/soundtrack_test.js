@@ -49,7 +49,6 @@ const webAudioTakers = {
 let program;
 
 before(() => { program = show.programFolder(pageDir); });
-after(() => fs.rmSync(program, { recursive: true, force: true }));
 
 // The server's answer for the soundtrack: a status or a dropped connection.
 const soundtrackAnswer = (answer) => (relative) => {
