@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whether a change left the show as it was: builds the capture and the show's data at REV (in a
 # worktree of its own) and here, then compares the data files, the frames at times through each
-# flip and slide-in and the show's trace labels. A tidying change must leave all three the same.
+# flip and slide-in, a storyboard and the whole show's trace labels. A tidying change leaves them
+# all the same.
 # Usage: scripts/frames-unchanged.sh REV
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +26,10 @@ build() { # SOURCE BUILD
 capture() { # BUILD OUT
     mkdir -p "$2"
     "$1/capture/pelvaro-capture" --data "$1/show" --size 640x480 --at "$times" --frames "$2" \
-        >"$2/trace.txt"
+        >/dev/null
+    # The whole show's trace, which a storyboard's run prints as it goes.
+    "$1/capture/pelvaro-capture" --data "$1/show" --size 320x240 \
+        --storyboard "$2/storyboard.png" >"$2/trace.txt"
 }
 build "$work/tree" "$work/before"
 build "$PWD" "$work/after"
@@ -33,8 +37,11 @@ capture "$work/before" "$work/frames-before"
 capture "$work/after" "$work/frames-after"
 
 same=true
-diff -r "$work/before/show" "$work/after/show" >/dev/null || { echo "the show's data differs"; same=false; }
-for before in "$work/frames-before"/frame-*.png; do
+for data in gfx soundtrack.mp3; do
+    diff -r "$work/before/show/$data" "$work/after/show/$data" >/dev/null ||
+        { echo "the show's $data differs"; same=false; }
+done
+for before in "$work/frames-before"/*.png; do
     name=${before##*/}
     pixels() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt rgba - | md5sum; }
     if [ "$(pixels "$before")" != "$(pixels "$work/frames-after/$name")" ]; then
@@ -45,4 +52,4 @@ done
 cmp -s "$work/frames-before/trace.txt" "$work/frames-after/trace.txt" ||
     { echo "the trace differs"; same=false; }
 $same || exit 1
-echo "the same data, the same $(ls "$work/frames-before" | grep -c png) frames and the same trace as at $rev"
+echo "the same data, the same $(ls "$work/frames-before" | grep -c frame-) frames, storyboard and trace as at $rev"

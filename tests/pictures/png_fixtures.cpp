@@ -22,17 +22,12 @@ struct Image {
     size_t storedChunkBytes = 0;
 };
 
+// From the colour type's bits, as the format defines them, rather than the decoder's own table.
 int channels(int colourType) {
-    switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        return 2;
-    case PNG_COLOR_TYPE_RGB:
-        return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        return 4;
-    default:
+    if (colourType & PNG_COLOR_MASK_PALETTE)
         return 1;
-    }
+    return (colourType & PNG_COLOR_MASK_COLOR ? 3 : 1) +
+           (colourType & PNG_COLOR_MASK_ALPHA ? 1 : 0);
 }
 
 // Bytes that differ from their neighbours along a row and from row to row, so that a shifted,
