@@ -7,13 +7,13 @@ here="$PWD"
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --show
 cmake --preset default >/dev/null
-targets=(pelvaro pelvaro_show_pictures pelvaro_show_soundtrack)
+target=pelvaro_start
 headless=false
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     headless=true
-    targets+=(pelvaro-capture)
+    target=pelvaro_start_headless
 fi
-cmake --build --preset default -j "$(nproc)" --target "${targets[@]}"
+cmake --build --preset default -j "$(nproc)" --target "$target"
 program="$PWD/build/programs/pelvaro/pelvaro"
 data=$(sed -n 's/^PELVARO_DATA_DIR:PATH=//p' build/CMakeCache.txt)
 if $headless; then
