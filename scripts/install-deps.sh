@@ -1,26 +1,31 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Pelvaro needs; quiet when none is missing.
-#   install-deps.sh          all of them: to build, run and test everything
-#   install-deps.sh --show   only what building the show, its data and the capture asks for
-#   install-deps.sh NAME...  those packages, for a script that needs more
+#   install-deps.sh                   all of them: to build, run and test everything
+#   install-deps.sh --start           what the program and its data ask for (scripts/start.sh)
+#   install-deps.sh --start-headless  what the capture and the show's data ask for
+#   install-deps.sh NAME...           those packages, for a script that needs more
 set -euo pipefail
 
-# The default build (its configure asks for the tests' libraries and appstreamcli too), the show's
-# data made with its fonts on Mesa, and the show itself on X11 or Wayland.
-show=(
-    build-essential cmake pkg-config
-    libpng-dev libsdl2-dev libpulse-dev libasound2-dev libgtk-3-dev libmpg123-dev libsamplerate0-dev
-    libmp3lame-dev libebur128-dev libcairo2-dev libpango1.0-dev
-    libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
-    libxrandr-dev libx11-dev libxfixes-dev
-    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-    libgtest-dev googletest appstream
-    fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 libdecor-0-plugin-1-cairo
+# The compiler, and what the show's own libraries and its data's generators (the pictures drawn with
+# their fonts on Mesa, the soundtrack) ask for.
+build=(
+    g++ make cmake pkg-config
+    libpng-dev libmpg123-dev libsamplerate0-dev libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0
+    libgl1-mesa-dri libmp3lame-dev libebur128-dev libcairo2-dev libpango1.0-dev
+    fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
 )
-# What the tests run beside it: the sanitizer and fuzzing builds, the compilers' cache, X servers
-# and Wayland sessions, the Windows build and Wine, the page's build and a browser.
+# The program and the preview on X11 or Wayland.
+desktop=(
+    libsdl2-dev libpulse-dev libasound2-dev libgtk-3-dev libxrandr-dev libx11-dev libxfixes-dev
+    libdecor-0-plugin-1-cairo
+)
+# The capture.
+capture=(libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev)
+# What the tests ask for and run beside them: their libraries, the sanitizer and fuzzing builds,
+# the compilers' cache, X servers and Wayland sessions, the Windows build and Wine, the page's
+# build and a browser.
 tests=(
-    clang libclang-rt-dev ffmpeg
+    build-essential libgtest-dev googletest appstream clang libclang-rt-dev ffmpeg
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xdotool
     x11-xkb-utils xkb-data weston xwayland mutter dbus openbox
     valgrind util-linux ccache
@@ -30,8 +35,9 @@ tests=(
     pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
 )
 case "${1:-}" in
-"") packages=("${show[@]}" "${tests[@]}") ;;
---show) packages=("${show[@]}") ;;
+"") packages=("${build[@]}" "${desktop[@]}" "${capture[@]}" "${tests[@]}") ;;
+--start) packages=("${build[@]}" "${desktop[@]}") ;;
+--start-headless) packages=("${build[@]}" "${capture[@]}") ;;
 *) packages=("$@") ;;
 esac
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# scripts/start.sh on a machine with none of the project's packages: dpkg-query reports none
-# installed, apt-get records what it is asked, and cmake ends the script after the install. It
-# must ask for the show's own libraries, and for nothing of the Windows build, Wine, the page's
-# build or the browser.
+# scripts/start.sh on a machine with none of the project's packages, with a display and without:
+# dpkg-query reports none installed, apt-get records what it is asked, and cmake ends the script
+# after the install. Each start must ask for what it builds and runs, and for nothing of the other
+# start, the tests, the Windows build, Wine, the page's build or the browser.
 set -euo pipefail
 source_dir="$1"
 fake=$(mktemp -d)
@@ -13,17 +13,26 @@ printf '#!/bin/sh\nexec "$@"\n' >"$fake/sudo"
 printf '#!/bin/sh\nexit 3\n' >"$fake/cmake"
 chmod +x "$fake"/*
 
-if PATH="$fake:$PATH" bash "$source_dir/scripts/start.sh" >"$fake/output" 2>&1; then
-    echo "start.sh went on past a cmake that failed"
-    exit 1
-fi
-asked=$(grep -e ' install ' "$fake/asked" || true)
-echo "asked to install: $asked"
+others="libgtest-dev appstream clang mingw-w64 wine emscripten chromium xvfb weston mutter pulseaudio"
 status=0
-for wanted in libsdl2-dev libgtk-3-dev libmpg123-dev libmp3lame-dev libavcodec-dev; do
-    grep -qw -e "$wanted" <<<"$asked" || { echo "not asked for $wanted"; status=1; }
-done
-for unwanted in mingw-w64 wine emscripten chromium xvfb weston mutter; do
-    grep -q -e "$unwanted" <<<"$asked" && { echo "asked for $unwanted"; status=1; }
-done
+# display | wanted | unwanted
+while IFS='|' read -r display wanted unwanted; do
+    rm -f "$fake/asked"
+    if DISPLAY=$display WAYLAND_DISPLAY= PATH="$fake:$PATH" bash "$source_dir/scripts/start.sh" \
+        >"$fake/output" 2>&1; then
+        echo "start.sh went on past a cmake that failed"
+        exit 1
+    fi
+    asked=$(grep -e ' install ' "$fake/asked" || true)
+    echo "display '$display': asked to install: $asked"
+    for package in $wanted; do
+        grep -qw -e "$package" <<<"$asked" || { echo "  not asked for $package"; status=1; }
+    done
+    for package in $unwanted $others; do
+        grep -q -e "$package" <<<"$asked" && { echo "  asked for $package"; status=1; }
+    done
+done <<TABLE
+:0|g++ libsdl2-dev libgtk-3-dev libmpg123-dev libmp3lame-dev libgl1-mesa-dri|libavcodec-dev
+|g++ libmpg123-dev libmp3lame-dev libavcodec-dev libgl1-mesa-dri|libsdl2-dev libgtk-3-dev libpulse-dev
+TABLE
 exit $status
