@@ -93,9 +93,9 @@ bool VideoFile::openVideo(FrameRate rate) {
     // decoding times far ahead of the showing times, and the track would end before its last
     // frame.
     videoCodec->max_b_frames = 0;
-    // One thread, the same frames on every run whatever the machine: the drawing takes the other
-    // core, and on two cores a second encoding thread mostly took time from the drawing.
-    videoCodec->thread_count = 1;
+    // Two threads whatever the machine, for the same frames on every run: on two cores, beside
+    // the drawing, a quarter faster than one.
+    videoCodec->thread_count = 2;
     videoCodec->color_range = AVCOL_RANGE_MPEG;
     videoCodec->color_primaries = AVCOL_PRI_BT709;
     videoCodec->color_trc = AVCOL_TRC_BT709;
