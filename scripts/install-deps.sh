@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages Pelvaro needs; quiet when none is missing.
 #   install-deps.sh                   all of them: to build, run and test everything
 #   install-deps.sh --start           what the program and its data ask for (scripts/start.sh)
-#   install-deps.sh --start-headless  what the capture and the show's data ask for
+#   install-deps.sh --start-data      what the show's data asks for
+#   install-deps.sh --start-capture   what the capture asks for besides
 #   install-deps.sh NAME...           those packages, for a script that needs more
 set -euo pipefail
 
@@ -37,7 +38,8 @@ tests=(
 case "${1:-}" in
 "") packages=("${build[@]}" "${desktop[@]}" "${capture[@]}" "${tests[@]}") ;;
 --start) packages=("${build[@]}" "${desktop[@]}") ;;
---start-headless) packages=("${build[@]}" "${capture[@]}") ;;
+--start-data) packages=("${build[@]}") ;;
+--start-capture) packages=("${build[@]}" "${capture[@]}") ;;
 *) packages=("$@") ;;
 esac
 

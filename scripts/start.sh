@@ -5,21 +5,27 @@
 set -euo pipefail
 here="$PWD"
 cd "$(dirname "$0")/.."
+data_folder() { sed -n 's/^PELVARO_DATA_DIR:PATH=//p' build-start/CMakeCache.txt; }
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     scripts/install-deps.sh --start
     cmake --preset start -DPELVARO_DESKTOP=ON -DPELVARO_CAPTURE=OFF >/dev/null
     cmake --build --preset start -j "$(nproc)" --target pelvaro_start
-    data=$(sed -n 's/^PELVARO_DATA_DIR:PATH=//p' build-start/CMakeCache.txt)
     program="$PWD/build-start/programs/pelvaro/pelvaro"
-    cd "$data"
+    cd "$(data_folder)"
     exec "$program"
 fi
 echo "No display here, so the show is captured to a video instead."
-scripts/install-deps.sh --start-headless
-cmake --preset start -DPELVARO_DESKTOP=OFF -DPELVARO_CAPTURE=ON >/dev/null
-cmake --build --preset start -j "$(nproc)" --target pelvaro_start_headless
-data=$(sed -n 's/^PELVARO_DATA_DIR:PATH=//p' build-start/CMakeCache.txt)
-# The trace labels would bury the progress bar.
+scripts/install-deps.sh --start-data
+# FFmpeg is installed while the data is made: the packages leave most of a second core idle.
+scripts/install-deps.sh --start-capture &
+installing=$!
+trap 'wait' EXIT
+cmake --preset start -DPELVARO_DESKTOP=OFF -DPELVARO_CAPTURE=OFF >/dev/null
+cmake --build --preset start -j "$(nproc)" --target pelvaro_start_data
+wait "$installing"
+cmake --preset start -DPELVARO_CAPTURE=ON >/dev/null
+cmake --build --preset start -j "$(nproc)" --target pelvaro-capture
 # At 1024x768, one of the dialog's sizes: in half the time of the capture's own 1440x1080.
-build-start/capture/pelvaro-capture --data "$data" --size 1024x768 --out "$here/pelvaro.mp4" >/dev/null
+build-start/capture/pelvaro-capture --data "$(data_folder)" --size 1024x768 \
+    --out "$here/pelvaro.mp4" >/dev/null
 echo "$here/pelvaro.mp4"
