@@ -20,11 +20,11 @@ scripts/install-deps.sh --start-data
 scripts/install-deps.sh --start-capture &
 installing=$!
 trap 'wait' EXIT
-cmake --preset start -DPELVARO_DESKTOP=OFF -DPELVARO_CAPTURE=OFF >/dev/null
-cmake --build --preset start -j "$(nproc)" --target pelvaro_start_data
+cmake --preset start -DPELVARO_DESKTOP=OFF -DPELVARO_CAPTURE=OFF -DPELVARO_HEADLESS=ON >/dev/null
+cmake --build --preset start -j "$(nproc)" --target pelvaro_start_headless
 wait "$installing"
 cmake --preset start -DPELVARO_CAPTURE=ON >/dev/null
-cmake --build --preset start -j "$(nproc)" --target pelvaro-capture
+cmake --build --preset start -j "$(nproc)" --target pelvaro_start_headless
 # At 1024x768, one of the dialog's sizes: in half the time of the capture's own 1440x1080.
 build-start/capture/pelvaro-capture --data "$(data_folder)" --size 1024x768 \
     --out "$here/pelvaro.mp4" >/dev/null

@@ -61,6 +61,9 @@ step linux-build "show-data" "cmake --build --preset default -j $cores"
 step sanitizer-build "" "cmake --preset debug -DPELVARO_DATA_DIR='$PWD/build/show' \
     -DPELVARO_MAKE_DATA=OFF && cmake --build --preset debug -j $cores"
 step fuzz-build "" "cmake --preset fuzz && cmake --build --preset fuzz -j $cores"
+# What start.sh builds on a machine without a display: the capture without the desktop program.
+step start-build "" "cmake --preset start -DPELVARO_DESKTOP=OFF -DPELVARO_CAPTURE=ON &&
+    cmake --build --preset start -j $cores --target pelvaro-capture"
 step web-build "show-data" "flock build-web/deps/.lock scripts/build-web.sh &&
     cmake --preset web -DPELVARO_LINUX_CAPTURE='$PWD/build/capture/pelvaro-capture' &&
     scripts/web-test-deps.sh build-web/npm"
@@ -69,7 +72,7 @@ step web-build "show-data" "flock build-web/deps/.lock scripts/build-web.sh &&
 # wineserver kills a process still exiting after half a second), so they start once every build
 # has ended, with the rest of the default suite beside them. The page's suite (whose tests also
 # compare its trace with the Linux program's) and the sanitizer suite start once they have ended.
-builds="linux-build windows-build web-build sanitizer-build"
+builds="linux-build windows-build web-build sanitizer-build start-build"
 step wine-tests "$builds" "ctest --preset default -L wine"
 step linux-tests "$builds" "ctest --preset default -LE 'wine|sound-server' -j $cores"
 step web-tests "wine-tests" "ctest --preset web -j $cores"
