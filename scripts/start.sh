@@ -6,10 +6,16 @@ set -euo pipefail
 here="$PWD"
 cd "$(dirname "$0")/.."
 data_folder() { sed -n 's/^PELVARO_DATA_DIR:PATH=//p' build-start/CMakeCache.txt; }
+# The pictures' maker first, so that their painting, the longest part, starts soonest, with the
+# rest compiled beside it.
+build() {
+    cmake --build --preset start -j "$(nproc)" --target pelvaro-make-pictures
+    cmake --build --preset start -j "$(nproc)" --target "$1"
+}
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     scripts/install-deps.sh --start
     cmake --preset start -DPELVARO_DESKTOP=ON -DPELVARO_CAPTURE=OFF >/dev/null
-    cmake --build --preset start -j "$(nproc)" --target pelvaro_start
+    build pelvaro_start
     program="$PWD/build-start/programs/pelvaro/pelvaro"
     cd "$(data_folder)"
     exec "$program"
@@ -21,7 +27,7 @@ scripts/install-deps.sh --start-capture &
 installing=$!
 trap 'wait' EXIT
 cmake --preset start -DPELVARO_DESKTOP=OFF -DPELVARO_CAPTURE=OFF -DPELVARO_HEADLESS=ON >/dev/null
-cmake --build --preset start -j "$(nproc)" --target pelvaro_start_headless
+build pelvaro_start_headless
 wait "$installing"
 cmake --preset start -DPELVARO_CAPTURE=ON >/dev/null
 cmake --build --preset start -j "$(nproc)" --target pelvaro_start_headless
