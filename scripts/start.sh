@@ -6,28 +6,23 @@ set -euo pipefail
 here="$PWD"
 cd "$(dirname "$0")/.."
 data_folder() { sed -n 's/^PELVARO_DATA_DIR:PATH=//p' build-start/CMakeCache.txt; }
-# The pictures' maker first, so that their painting, the longest part, starts soonest, with the
-# rest compiled beside it.
-build() {
-    cmake --build --preset start -j "$(nproc)" --target pelvaro-make-pictures
-    cmake --build --preset start -j "$(nproc)" --target "$1"
-}
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     scripts/install-deps.sh --start
     cmake --preset start -DPELVARO_DESKTOP=ON -DPELVARO_CAPTURE=OFF >/dev/null
-    build pelvaro_start
+    cmake --build --preset start -j "$(nproc)" --target pelvaro_start
     program="$PWD/build-start/programs/pelvaro/pelvaro"
     cd "$(data_folder)"
     exec "$program"
 fi
 echo "No display here, so the show is captured to a video instead."
 scripts/install-deps.sh --start-data
-# FFmpeg is installed while the data is made: the packages leave most of a second core idle.
+# FFmpeg is installed while the data and all the capture runs on but FFmpeg are built: the
+# packages leave most of a second core idle.
 scripts/install-deps.sh --start-capture &
 installing=$!
 trap 'wait' EXIT
 cmake --preset start -DPELVARO_DESKTOP=OFF -DPELVARO_CAPTURE=OFF -DPELVARO_HEADLESS=ON >/dev/null
-build pelvaro_start_headless
+cmake --build --preset start -j "$(nproc)" --target pelvaro_start_headless
 wait "$installing"
 cmake --preset start -DPELVARO_CAPTURE=ON >/dev/null
 cmake --build --preset start -j "$(nproc)" --target pelvaro_start_headless
