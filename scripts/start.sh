@@ -22,7 +22,14 @@ scripts/install-deps.sh --start-capture &
 installing=$!
 trap 'wait' EXIT
 cmake --preset start -DPELVARO_DESKTOP=OFF -DPELVARO_CAPTURE=OFF -DPELVARO_HEADLESS=ON >/dev/null
+# The pictures' painting, the longest part, from the start of the compiling of the rest: given both,
+# make started it when most of the rest was built.
+cmake --build --preset start -j "$(nproc)" --target pelvaro-make-pictures
+echo "Painting the show's pictures"
+build-start/content/pictures/pelvaro-make-pictures "$(data_folder)" &
+painting=$!
 cmake --build --preset start -j "$(nproc)" --target pelvaro_start_headless
+wait "$painting"
 wait "$installing"
 cmake --preset start -DPELVARO_CAPTURE=ON >/dev/null
 cmake --build --preset start -j "$(nproc)" --target pelvaro_start_headless
