@@ -29,10 +29,10 @@ echo "Painting the show's pictures"
 build-start/content/pictures/pelvaro-make-pictures "$(data_folder)" &
 painting=$!
 cmake --build --preset start -j "$(nproc)" --target pelvaro_start_headless
-wait "$painting"
 wait "$installing"
 cmake --preset start -DPELVARO_CAPTURE=ON >/dev/null
 cmake --build --preset start -j "$(nproc)" --target pelvaro_start_headless
+wait "$painting"
 # At 1024x768, one of the dialog's sizes: in half the time of the capture's own 1440x1080.
 build-start/capture/pelvaro-capture --data "$(data_folder)" --size 1024x768 \
     --out "$here/pelvaro.mp4" >/dev/null
