@@ -2,17 +2,20 @@
 # Installs the Debian 12 packages Pelvaro needs; quiet when none is missing.
 #   install-deps.sh                   all of them: to build, run and test everything
 #   install-deps.sh --start           what the program and its data ask for (scripts/start.sh)
-#   install-deps.sh --start-data      what the show's data asks for
-#   install-deps.sh --start-capture   what the capture asks for besides
+#   install-deps.sh --start-system    the compiler, and what the show's system asks for
+#   install-deps.sh --start-capture   what the capture and the show's data ask for
 #   install-deps.sh NAME...           those packages, for a script that needs more
 set -euo pipefail
 
-# The compiler, and what the show's own libraries and its data's generators (the pictures drawn with
-# their fonts on Mesa, the soundtrack) ask for.
-build=(
+# The compiler, and the libraries of the show's system and of the headless machine (Mesa).
+system=(
     g++ make cmake pkg-config
     libpng-dev libmpg123-dev libsamplerate0-dev libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0
-    libgl1-mesa-dri libmp3lame-dev libebur128-dev libcairo2-dev libpango1.0-dev
+    libgl1-mesa-dri
+)
+# The data's generators: the pictures drawn with their fonts, the soundtrack.
+content=(
+    libmp3lame-dev libebur128-dev libcairo2-dev libpango1.0-dev
     fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
 )
 # The program and the preview on X11 or Wayland.
@@ -36,10 +39,10 @@ tests=(
     pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
 )
 case "${1:-}" in
-"") packages=("${build[@]}" "${desktop[@]}" "${capture[@]}" "${tests[@]}") ;;
---start) packages=("${build[@]}" "${desktop[@]}") ;;
---start-data) packages=("${build[@]}") ;;
---start-capture) packages=("${build[@]}" "${capture[@]}") ;;
+"") packages=("${system[@]}" "${content[@]}" "${desktop[@]}" "${capture[@]}" "${tests[@]}") ;;
+--start) packages=("${system[@]}" "${content[@]}" "${desktop[@]}") ;;
+--start-system) packages=("${system[@]}") ;;
+--start-capture) packages=("${system[@]}" "${content[@]}" "${capture[@]}") ;;
 *) packages=("$@") ;;
 esac
 

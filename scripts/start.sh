@@ -15,22 +15,23 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec "$program"
 fi
 echo "No display here, so the show is captured to a video instead."
-scripts/install-deps.sh --start-data
-# FFmpeg is installed while the data and all the capture runs on but FFmpeg are built: the
-# packages leave most of a second core idle.
+scripts/install-deps.sh --start-system
+# The generators' packages and FFmpeg are installed while the show is compiled for the headless
+# machine: the packages leave most of a second core idle.
 scripts/install-deps.sh --start-capture &
 installing=$!
 trap 'wait' EXIT
-cmake --preset start -DPELVARO_DESKTOP=OFF -DPELVARO_CAPTURE=OFF -DPELVARO_HEADLESS=ON >/dev/null
+cmake --preset start -DPELVARO_DESKTOP=OFF -DPELVARO_CONTENT=OFF -DPELVARO_CAPTURE=OFF \
+    -DPELVARO_HEADLESS=ON >/dev/null
+cmake --build --preset start -j "$(nproc)" --target pelvaro_frame_stepping
+wait "$installing"
+cmake --preset start -DPELVARO_CONTENT=ON -DPELVARO_CAPTURE=ON >/dev/null
 # The pictures' painting, the longest part, from the start of the compiling of the rest: given both,
 # make started it when most of the rest was built.
 cmake --build --preset start -j "$(nproc)" --target pelvaro-make-pictures
 echo "Painting the show's pictures"
 build-start/content/pictures/pelvaro-make-pictures "$(data_folder)" &
 painting=$!
-cmake --build --preset start -j "$(nproc)" --target pelvaro_start_headless
-wait "$installing"
-cmake --preset start -DPELVARO_CAPTURE=ON >/dev/null
 cmake --build --preset start -j "$(nproc)" --target pelvaro_start_headless
 wait "$painting"
 # At 1024x768, one of the dialog's sizes: in half the time of the capture's own 1440x1080.
