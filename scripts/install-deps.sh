@@ -3,6 +3,7 @@
 #   install-deps.sh                   all of them: to build, run and test everything
 #   install-deps.sh --start           what the program and its data ask for (scripts/start.sh)
 #   install-deps.sh --start-system    the compiler, and what the show's system asks for
+#   install-deps.sh --start-data      and what the show's data asks for
 #   install-deps.sh --start-capture   what the capture and the show's data ask for
 #   install-deps.sh NAME...           those packages, for a script that needs more
 set -euo pipefail
@@ -42,6 +43,7 @@ case "${1:-}" in
 "") packages=("${system[@]}" "${content[@]}" "${desktop[@]}" "${capture[@]}" "${tests[@]}") ;;
 --start) packages=("${system[@]}" "${content[@]}" "${desktop[@]}") ;;
 --start-system) packages=("${system[@]}") ;;
+--start-data) packages=("${system[@]}" "${content[@]}") ;;
 --start-capture) packages=("${system[@]}" "${content[@]}" "${capture[@]}") ;;
 *) packages=("$@") ;;
 esac
