@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/start.sh on a machine with none of the project's packages, with a display and without:
-# dpkg-query reports none installed, apt-get records what it is asked, and cmake ends the script
-# after the install. Each start must ask for what it builds and runs, and for nothing of the other
-# start, the tests, the Windows build, Wine, the page's build or the browser.
+# dpkg-query reports none installed, apt-get records what it is asked, and cmake builds nothing,
+# so that the script fails where it runs what was to be built. Each start must ask for what it
+# builds and runs, and for nothing of the other start, the tests, the Windows build, Wine, the
+# page's build or the browser.
 set -euo pipefail
 source_dir="$1"
 fake=$(mktemp -d)
@@ -10,17 +11,20 @@ trap 'rm -rf "$fake"' EXIT
 printf '#!/bin/sh\nexit 1\n' >"$fake/dpkg-query"
 printf '#!/bin/sh\necho "$*" >>"%s/asked"\n' "$fake" >"$fake/apt-get"
 printf '#!/bin/sh\nexec "$@"\n' >"$fake/sudo"
-printf '#!/bin/sh\nexit 3\n' >"$fake/cmake"
+printf '#!/bin/sh\nexit 0\n' >"$fake/cmake"
 chmod +x "$fake"/*
+# The scripts alone, away from any build the clone holds.
+mkdir -p "$fake/tree/scripts"
+cp -p "$source_dir/scripts/start.sh" "$source_dir/scripts/install-deps.sh" "$fake/tree/scripts/"
 
 others="libgtest-dev appstream clang mingw-w64 wine emscripten chromium xvfb weston mutter pulseaudio"
 status=0
 # display | wanted | unwanted
 while IFS='|' read -r display wanted unwanted; do
     rm -f "$fake/asked"
-    if DISPLAY=$display WAYLAND_DISPLAY= PATH="$fake:$PATH" bash "$source_dir/scripts/start.sh" \
-        >"$fake/output" 2>&1; then
-        echo "start.sh went on past a cmake that failed"
+    if (cd "$fake" && DISPLAY=$display WAYLAND_DISPLAY= PATH="$fake:$PATH" \
+        bash tree/scripts/start.sh >output 2>&1); then
+        echo "start.sh ended well with nothing built"
         exit 1
     fi
     asked=$(grep -e ' install ' "$fake/asked" || true)
