@@ -19,10 +19,11 @@ content=(
     libmp3lame-dev libebur128-dev libcairo2-dev libpango1.0-dev
     fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
 )
-# The program and the preview on X11 or Wayland.
+# The program and the preview on X11 or Wayland; GTK's theme draws its check marks from SVG files,
+# which only librsvg's loader reads.
 desktop=(
     libsdl2-dev libpulse-dev libasound2-dev libgtk-3-dev libxrandr-dev libx11-dev libxfixes-dev
-    libdecor-0-plugin-1-cairo
+    libdecor-0-plugin-1-cairo librsvg2-common
 )
 # The capture.
 capture=(libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev)

@@ -36,7 +36,7 @@ while IFS='|' read -r display wanted unwanted; do
         grep -q -e "$package" <<<"$asked" && { echo "  asked for $package"; status=1; }
     done
 done <<TABLE
-:0|g++ libsdl2-dev libgtk-3-dev libmpg123-dev libmp3lame-dev libgl1-mesa-dri|libavcodec-dev
+:0|g++ libsdl2-dev libgtk-3-dev librsvg2-common libmpg123-dev libmp3lame-dev libgl1-mesa-dri|libavcodec-dev
 |g++ libmpg123-dev libmp3lame-dev libavcodec-dev libgl1-mesa-dri|libsdl2-dev libgtk-3-dev libpulse-dev
 TABLE
 exit $status
