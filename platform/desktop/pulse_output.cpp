@@ -13,9 +13,12 @@
 
 namespace {
 
-// 11.6 ms at 44.1 kHz, written at a time and asked of the server as its target fill, as SDL's
-// device is opened with: the music as near the show's clock as the desktop's device keeps it.
+// 11.6 ms at 44.1 kHz, written at a time, as SDL's device is opened with.
 constexpr int chunkFrames = 512;
+// The server's target fill: two chunks, 23.2 ms. With one, PipeWire's PulseAudio server ran dry
+// between its cycles even where the program kept up, and each time played on one cycle (5.3 ms)
+// later: 21.3 ms by the show's end.
+constexpr int targetFrames = 2 * chunkFrames;
 constexpr int frameBytes = 2 * sizeof(int16_t);
 
 struct Output {
@@ -68,7 +71,7 @@ bool open(int rate) {
     const pa_sample_spec format{PA_SAMPLE_S16NE, uint32_t(rate), 2};
     pa_buffer_attr buffer{};
     buffer.maxlength = uint32_t(-1);
-    buffer.tlength = chunkFrames * frameBytes;
+    buffer.tlength = targetFrames * frameBytes;
     // Playing from the first byte, and on through a late write rather than waiting to refill.
     buffer.prebuf = 0;
     buffer.minreq = uint32_t(-1);
