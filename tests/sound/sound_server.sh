@@ -19,6 +19,15 @@ export XDG_RUNTIME_DIR=$folder/run XDG_CONFIG_HOME=$folder/config HOME=$folder/h
 started() {
     echo "$1" >>"$folder/pids"
 }
+# Whether the command succeeds within 30 s, asked ten times a second: a busy machine starts each
+# part slowly.
+soon() {
+    for _ in $(seq 300); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
 case $kind in
 pulseaudio)
     socket=$folder/run/native
@@ -38,6 +47,9 @@ pipewire)
     export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
     pipewire >"$folder/server.log" 2>&1 &
     started $!
+    # WirePlumber and the PulseAudio server give up at once where PipeWire's socket is not there.
+    soon test -S "$folder/run/pipewire-0" ||
+        { echo "sound_server.sh: pipewire did not start: $(tail -n 3 "$folder/server.log")" >&2; exit 1; }
     wireplumber >"$folder/session.log" 2>&1 &
     started $!
     pipewire-pulse >"$folder/pulse.log" 2>&1 &
@@ -50,18 +62,11 @@ pipewire)
     ;;
 esac
 export PULSE_SERVER=unix:$socket
-for _ in $(seq 100); do
-    pactl info >/dev/null 2>&1 && break
-    sleep 0.1
-done
-pactl info >/dev/null || { echo "sound_server.sh: $kind did not start: $(tail -n 3 "$folder"/*.log)" >&2; exit 1; }
+soon pactl info || { echo "sound_server.sh: $kind did not start: $(tail -n 3 "$folder"/*.log)" >&2; exit 1; }
 if [ "$kind" = pipewire ]; then
     pactl load-module module-null-sink sink_name=show rate=44100 >/dev/null
     # WirePlumber links a stream only once it runs; choosing the new sink as the default says so.
-    for _ in $(seq 100); do
-        [ "$(pactl get-default-sink 2>/dev/null)" = show ] && break
-        sleep 0.1
-    done
-    [ "$(pactl get-default-sink)" = show ] || { echo "sound_server.sh: WirePlumber did not take the sink: $(tail -n 3 "$folder"/session.log)" >&2; exit 1; }
+    default_is_show() { [ "$(pactl get-default-sink)" = show ]; }
+    soon default_is_show || { echo "sound_server.sh: WirePlumber did not take the sink: $(tail -n 3 "$folder"/session.log)" >&2; exit 1; }
 fi
 echo "export PULSE_SERVER=$PULSE_SERVER PULSE_SINK=show XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR"
