@@ -18,23 +18,27 @@ Pelvaro.say = (text) => {
     document.getElementById('status').hidden = text === '';
 };
 
-// Whether the browser gives the page a WebGL context. A first context starts the browser's GPU
-// side, which takes a second or more on a slow machine: a worker's context starts it without
-// holding the page's thread, whose own answer, the one that counts (a worker's may differ), then
-// comes at once.
-Pelvaro.hasWebGL = async () => {
-    if (typeof Worker === 'function' && typeof OffscreenCanvas === 'function') {
-        const ask = "new OffscreenCanvas(1, 1).getContext('webgl'); postMessage(0);";
-        const url = URL.createObjectURL(new Blob([ask], {type: 'text/javascript'}));
-        const worker = new Worker(url);
-        await new Promise((resolve) => {
-            worker.onmessage = resolve;
-            worker.onerror = resolve;
-        });
+// Whether a worker gets a WebGL context, or null where no worker can ask. A first context starts
+// the browser's GPU side, which takes a second or more on a slow machine: a worker's starts it
+// without holding the page's thread.
+Pelvaro.workerWebGL = () => {
+    if (typeof Worker !== 'function' || typeof OffscreenCanvas !== 'function')
+        return Promise.resolve(null);
+    const ask = "postMessage(Boolean(new OffscreenCanvas(1, 1).getContext('webgl')));";
+    const url = URL.createObjectURL(new Blob([ask], {type: 'text/javascript'}));
+    const worker = new Worker(url);
+    return new Promise((resolve) => {
+        worker.onmessage = ({data}) => resolve(data);
+        worker.onerror = () => resolve(null);
+    }).finally(() => {
         worker.terminate();
         URL.revokeObjectURL(url);
-    }
-    // As small a context as there is, as its making holds the page's thread.
+    });
+};
+
+// Whether the browser gives the page itself a WebGL context: the answer that counts, as a
+// worker's may differ. As small a context as there is, as its making holds the page's thread.
+Pelvaro.pageWebGL = () => {
     const probe = Object.assign(document.createElement('canvas'), {width: 1, height: 1});
     const least = {alpha: false, antialias: false, depth: false, powerPreference: 'low-power'};
     const gl = probe.getContext('webgl', least) || probe.getContext('experimental-webgl', least);
@@ -53,18 +57,21 @@ Pelvaro.sayLacking = (what) => {
         link('downloads', 'download the program'), ' instead.');
 };
 
-// Asked once the program's dialog is up, so that the question does not hold the dialog back:
-// the show's files are fetched where the answer is yes.
+// A worker's answer, asked once the program's dialog is up, so that the question does not hold
+// the dialog back: the show's files are fetched where the answer is yes. The page's own question
+// waits for the show's window, as making a context holds the page's thread for as long as a
+// dialog's tap may wait.
 Pelvaro.webgl = null;
 
 Pelvaro.dialogUp = () => {
-    Pelvaro.webgl ??= Pelvaro.hasWebGL();
-    Pelvaro.webgl.then((yes) => yes && Pelvaro.files.fetchAll());
+    Pelvaro.webgl ??= Pelvaro.workerWebGL();
+    Pelvaro.webgl.then((yes) => (yes ?? Pelvaro.pageWebGL()) && Pelvaro.files.fetchAll());
 };
 
 // The show's window needs WebGL. Without it the page says so, and the run goes no further.
 Pelvaro.awaitWebGL = async () => {
-    if (await (Pelvaro.webgl ??= Pelvaro.hasWebGL()))
+    await (Pelvaro.webgl ??= Pelvaro.workerWebGL());
+    if (Pelvaro.pageWebGL())
         return;
     Pelvaro.sayLacking('WebGL');
     await new Promise(() => {});
