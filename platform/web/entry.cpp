@@ -15,8 +15,8 @@ EM_JS(void, runEnded, (), { Pelvaro.ended(); });
 int main() {
     // The system never consults its command line: it always gets an empty one.
     char commandLine[] = "";
-    // The browser has its turn between the runtime's set-up and the program's start, so that
-    // neither holds the page for long.
+    // The browser has its turn before the program starts: the browser compiles main, with the
+    // program the optimizer folded into it, at this first call, and that is long enough alone.
     emscripten_sleep(0);
     const int result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
     std::fflush(stdout);

@@ -121,17 +121,14 @@ Pelvaro.dialogs = (() => {
     const narrow = matchMedia('(max-width: 639px), (pointer: coarse)');
     window.addEventListener('resize', () => open.forEach(fit));
 
-    // The browser's turn between the parts of a dialog's making, each short enough for the page to
-    // answer between them.
-    const turn = () => new Promise((resolve) => setTimeout(resolve));
-
     return {
+        // Made in parts, the browser having its turn between them and after.
         async create(id, layout) {
-            await turn();
+            await Pelvaro.turn();
             const pixels = fontPixels(layout.pointSize);
             const font = `${pixels}px ${family(layout.typeface)}`;
             const units = baseUnits(layout.typeface, pixels);
-            await turn();
+            await Pelvaro.turn();
             const toX = (dialogUnits) => `${Math.floor((dialogUnits * units.x + 2) / 4)}px`;
             const toY = (dialogUnits) => `${Math.floor((dialogUnits * units.y + 4) / 8)}px`;
 
@@ -170,14 +167,16 @@ Pelvaro.dialogs = (() => {
             layer.append(frame);
             Pelvaro.stage.append(layer);
             open.set(id, {layer, frame, controls});
+            await Pelvaro.turn();
         },
         // Shown at the next frame, fitted to the window there, so that laying the page out is not
-        // part of the program's turn.
+        // part of the program's turn; the page learns of it once the frame is drawn.
         show(id) {
             const dialog = open.get(id);
             requestAnimationFrame(() => {
                 dialog.layer.hidden = false;
                 fit(dialog);
+                setTimeout(Pelvaro.dialogUp);
             });
         },
         destroy(id) {

@@ -13,32 +13,23 @@ const Pelvaro = {
     program: null,
 };
 
+// The browser's turn, between parts of the program's start, each then short enough for the page
+// to answer between them.
+Pelvaro.turn = () => new Promise((resolve) => setTimeout(resolve));
+
 Pelvaro.say = (text) => {
     document.getElementById('status-text').textContent = text;
     document.getElementById('status').hidden = text === '';
 };
 
-// Whether a worker gets a WebGL context, or null where no worker can ask. A first context starts
-// the browser's GPU side, which takes a second or more on a slow machine: a worker's starts it
-// without holding the page's thread.
-Pelvaro.workerWebGL = () => {
-    if (typeof Worker !== 'function' || typeof OffscreenCanvas !== 'function')
-        return Promise.resolve(null);
-    const ask = "postMessage(Boolean(new OffscreenCanvas(1, 1).getContext('webgl')));";
-    const url = URL.createObjectURL(new Blob([ask], {type: 'text/javascript'}));
-    const worker = new Worker(url);
-    return new Promise((resolve) => {
-        worker.onmessage = ({data}) => resolve(data);
-        worker.onerror = () => resolve(null);
-    }).finally(() => {
-        worker.terminate();
-        URL.revokeObjectURL(url);
-    });
-};
-
-// Whether the browser gives the page itself a WebGL context: the answer that counts, as a
-// worker's may differ. As small a context as there is, as its making holds the page's thread.
-Pelvaro.pageWebGL = () => {
+// Whether the browser gives the page a WebGL context. A first context starts the browser's GPU
+// side, which takes a second or more on a slow machine: the fetching worker's context starts it
+// without holding the page's thread, whose own answer, the one that counts (a worker's may
+// differ), then comes sooner.
+Pelvaro.hasWebGL = async () => {
+    if (typeof Worker === 'function' && typeof OffscreenCanvas === 'function')
+        await Pelvaro.files.warmUp();
+    // As small a context as there is, as its making holds the page's thread.
     const probe = Object.assign(document.createElement('canvas'), {width: 1, height: 1});
     const least = {alpha: false, antialias: false, depth: false, powerPreference: 'low-power'};
     const gl = probe.getContext('webgl', least) || probe.getContext('experimental-webgl', least);
@@ -57,21 +48,18 @@ Pelvaro.sayLacking = (what) => {
         link('downloads', 'download the program'), ' instead.');
 };
 
-// A worker's answer, asked once the program's dialog is up, so that the question does not hold
-// the dialog back: the show's files are fetched where the answer is yes. The page's own question
-// waits for the show's window, as making a context holds the page's thread for as long as a
-// dialog's tap may wait.
+// Asked once the program's dialog is drawn, so that neither the question nor the show's files,
+// fetched where the answer is yes, hold the dialog back.
 Pelvaro.webgl = null;
 
 Pelvaro.dialogUp = () => {
-    Pelvaro.webgl ??= Pelvaro.workerWebGL();
-    Pelvaro.webgl.then((yes) => (yes ?? Pelvaro.pageWebGL()) && Pelvaro.files.fetchAll());
+    Pelvaro.webgl ??= Pelvaro.hasWebGL();
+    Pelvaro.webgl.then((yes) => yes && Pelvaro.files.fetchAll());
 };
 
 // The show's window needs WebGL. Without it the page says so, and the run goes no further.
 Pelvaro.awaitWebGL = async () => {
-    await (Pelvaro.webgl ??= Pelvaro.workerWebGL());
-    if (Pelvaro.pageWebGL())
+    if (await (Pelvaro.webgl ??= Pelvaro.hasWebGL()))
         return;
     Pelvaro.sayLacking('WebGL');
     await new Promise(() => {});
@@ -133,7 +121,9 @@ Pelvaro.files = (() => {
     // What the fetching worker says: a file's size, its bytes or why it has none, bytes on
     // their way, or the sizes the build wrote beside the page.
     function heard({data}) {
-        if (data.sizes) {
+        if (data.warmed) {
+            warmed();
+        } else if (data.sizes) {
             for (const [name, size] of Object.entries(data.sizes))
                 if (!expected.has(name))
                     expected.set(name, size);
@@ -159,23 +149,39 @@ Pelvaro.files = (() => {
     // opens them, each then decoded while the next comes.
     const atOnce = 3;
 
+    // The fetching worker, made once, as making one holds the page's thread for a while.
+    let worker = null;
+    let warmed = () => {};
+    function fetcher() {
+        if (worker)
+            return worker;
+        worker = new Worker('show_fetcher.js');
+        worker.onmessage = heard;
+        // A worker that cannot run leaves the files it had not sent unreadable.
+        worker.onerror = (event) => {
+            warmed();
+            for (const name of names)
+                if (!arrived.has(name))
+                    settle(name, new Error(`${name}: ${event.message || 'not fetched'}`));
+        };
+        return worker;
+    }
+
     return {
         names,
         started: false,
+        // Resolves once the fetching worker has made a WebGL context of its own.
+        warmUp() {
+            const done = new Promise((resolve) => { warmed = resolve; });
+            fetcher().postMessage({warmUp: true});
+            return done;
+        },
         // Fetches every file, with the sizes the build wrote beside the page for the progress.
         fetchAll() {
             if (this.started)
                 return;
             this.started = true;
-            const worker = new Worker('show_fetcher.js');
-            worker.onmessage = heard;
-            // A worker that cannot run leaves the files it had not sent unreadable.
-            worker.onerror = (event) => {
-                for (const name of names)
-                    if (!arrived.has(name))
-                        settle(name, new Error(`${name}: ${event.message || 'not fetched'}`));
-            };
-            worker.postMessage({names, atOnce});
+            fetcher().postMessage({names, atOnce});
         },
         // The files in so far into a new instance's file system; the rest follow as they come.
         placeInto(fs) {
@@ -346,10 +352,14 @@ Pelvaro.run = async () => {
         await Pelvaro.load();
         await createPelvaro({
             canvas: document.getElementById('canvas'),
+            // The runtime's setting up, the program's instantiation, its own setting up, and its
+            // start, each in a task of its own.
             instantiateWasm: (imports, receive) => {
-                Pelvaro.code.then((code) => WebAssembly.instantiate(code, imports)).then(
-                    (instance) => receive(instance),
-                    (error) => Pelvaro.finish(`The show could not start: ${error.message}`));
+                Pelvaro.turn()
+                    .then(() => Pelvaro.code)
+                    .then((code) => WebAssembly.instantiate(code, imports))
+                    .then((instance) => Pelvaro.turn().then(() => receive(instance)),
+                          (error) => Pelvaro.finish(`The show could not start: ${error.message}`));
                 return {};
             },
             print: (text) => console.log(text),
@@ -358,10 +368,10 @@ Pelvaro.run = async () => {
                 Pelvaro.program = program;
                 Pelvaro.files.placeInto(program.FS);
             }],
+            noInitialRun: true,
             onRuntimeInitialized: () => {
                 Pelvaro.input.listening = true;
-                // The program puts up its dialog before it gives the browser its turn.
-                setTimeout(Pelvaro.dialogUp);
+                Pelvaro.turn().then(() => Pelvaro.program?.callMain([]));
             },
             onAbort: (what) => Pelvaro.finish(`The show stopped on an error: ${what}`),
         });

@@ -48,8 +48,18 @@ async function fetchOne(name) {
     }
 }
 
-// names in the order wanted; atOnce of them on their way at a time.
-onmessage = async ({data: {names, atOnce}}) => {
+// A WebGL context of the worker's own, which starts the browser's GPU side away from the page's
+// thread; or names in the order wanted, atOnce of them on their way at a time.
+onmessage = async ({data: {warmUp, names, atOnce}}) => {
+    if (warmUp) {
+        try {
+            new OffscreenCanvas(1, 1).getContext('webgl');
+        } catch {
+            // The page asks for itself all the same.
+        }
+        postMessage({warmed: true});
+        return;
+    }
     try {
         const response = await kept.fetch('show.json');
         if (response.ok)
