@@ -72,6 +72,11 @@ Pelvaro.files = (() => {
     // Each file's bytes once in; null where the server has none; an Error where the fetch was
     // refused or failed, which the program meets as a file it cannot read.
     const arrived = new Map();
+    // The files fetched whose bytes the worker holds until the show reads its files: the bytes of
+    // them all in the page's heap while its dialog is up would have it collect garbage there, in
+    // pauses a tap waits behind.
+    const held = new Set();
+    const inCount = () => arrived.size + held.size;
     // The sizes the page was built with, replaced by the server's as its answers come.
     const expected = new Map();
     // Who waits for a file not yet in.
@@ -105,12 +110,17 @@ Pelvaro.files = (() => {
             Pelvaro.audio.decodeAhead(soundtrack);
     }
 
+    function allIn() {
+        if (inCount() === names.length)
+            Pelvaro.keepForNextVisit();
+    }
+
     function settle(name, content) {
+        held.delete(name);
         arrived.set(name, content);
         if (name === 'soundtrack.mp3')
             decodeAhead();
-        if (arrived.size === names.length)
-            Pelvaro.keepForNextVisit();
+        allIn();
         if (Pelvaro.program)
             place(Pelvaro.program.FS, name, content);
         waiting.get(name)?.();
@@ -118,8 +128,8 @@ Pelvaro.files = (() => {
         changed();
     }
 
-    // What the fetching worker says: a file's size, its bytes or why it has none, bytes on
-    // their way, or the sizes the build wrote beside the page.
+    // What the fetching worker says: a file's size, its bytes, that it holds them, or why it has
+    // none, bytes on their way, or the sizes the build wrote beside the page.
     function heard({data}) {
         if (data.warmed) {
             warmed();
@@ -136,6 +146,10 @@ Pelvaro.files = (() => {
             expected.set(data.name, data.size);
         } else if (data.bytes) {
             settle(data.name, data.bytes);
+        } else if (data.held) {
+            held.add(data.name);
+            allIn();
+            changed();
         } else if (data.status) {
             expected.set(data.name, 0);
             settle(data.name, data.status === 404 ? null : new Error(`${data.name}: ${data.status}`));
@@ -160,6 +174,7 @@ Pelvaro.files = (() => {
         // A worker that cannot run leaves the files it had not sent unreadable.
         worker.onerror = (event) => {
             warmed();
+            held.clear();
             for (const name of names)
                 if (!arrived.has(name))
                     settle(name, new Error(`${name}: ${event.message || 'not fetched'}`));
@@ -181,7 +196,7 @@ Pelvaro.files = (() => {
             if (this.started)
                 return;
             this.started = true;
-            fetcher().postMessage({names, atOnce});
+            fetcher().postMessage({names, atOnce, send: showReading});
         },
         // The files in so far into a new instance's file system; the rest follow as they come.
         placeInto(fs) {
@@ -189,12 +204,14 @@ Pelvaro.files = (() => {
             for (const [name, content] of arrived)
                 place(fs, name, content);
         },
-        get complete() { return arrived.size === names.length; },
+        // Every file fetched, or known to be missing.
+        get complete() { return inCount() === names.length; },
         // The program opens its first file: its dialog is over.
         reading() {
             if (showReading)
                 return;
             showReading = true;
+            worker?.postMessage({send: true});
             decodeAhead();
         },
         // A promise of the file of this name, or null where there is nothing to wait for: the
@@ -214,12 +231,12 @@ Pelvaro.files = (() => {
             let total = 0;
             for (const name of names)
                 total += expected.get(name) || 0;
-            const files = `Loading the show: ${arrived.size} of ${names.length} files`;
+            const files = `Loading the show: ${inCount()} of ${names.length} files`;
             return {
                 // The bytes once the sizes are known.
                 text: total > 0 ? `${files}, ${megabytes(received)} of ${megabytes(total)} MB`
                                 : files,
-                share: total > 0 ? Math.min(1, received / total) : arrived.size / names.length,
+                share: total > 0 ? Math.min(1, received / total) : inCount() / names.length,
             };
         },
         onChange(listener) {

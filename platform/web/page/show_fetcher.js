@@ -1,8 +1,30 @@
 'use strict';
 // A worker that fetches the show's files, so that the page's thread, where the setup dialog
-// answers the viewer, does none of the reading. Each file goes to the page whole, its bytes
-// handed over rather than copied, and the bytes as they come, for the progress.
+// answers the viewer, does none of the reading. Each file goes to the page whole once the show
+// reads its files, its bytes handed over rather than copied; the bytes as they come go to the
+// page at once, for the progress.
 importScripts('kept_fetch.js');
+
+// Each file's bytes, held until the page asks for them, when the show starts to read its files,
+// and from then on sent as they come.
+const held = new Map();
+let sending = false;
+
+function hand(name, bytes) {
+    if (sending) {
+        postMessage({name, bytes}, [bytes.buffer]);
+    } else {
+        held.set(name, bytes);
+        postMessage({name, held: true});
+    }
+}
+
+function sendHeld() {
+    sending = true;
+    for (const [name, bytes] of held)
+        postMessage({name, bytes}, [bytes.buffer]);
+    held.clear();
+}
 
 // Progress at most this often, and before each file.
 const progressMs = 50;
@@ -42,15 +64,18 @@ async function fetchOne(name) {
         report(0);
         const bytes = new Uint8Array(size);
         parts.reduce((at, part) => (bytes.set(part, at), at + part.length), 0);
-        postMessage({name, bytes}, [bytes.buffer]);
+        hand(name, bytes);
     } catch (error) {
         postMessage({name, error: error.message});
     }
 }
 
 // A WebGL context of the worker's own, which starts the browser's GPU side away from the page's
-// thread; or names in the order wanted, atOnce of them on their way at a time.
-onmessage = async ({data: {warmUp, names, atOnce}}) => {
+// thread; the bytes held, now and from now on; or names in the order wanted, atOnce of them on
+// their way at a time, their bytes sent at once where send is true.
+onmessage = async ({data: {warmUp, send, names, atOnce}}) => {
+    if (send)
+        sendHeld();
     if (warmUp) {
         try {
             new OffscreenCanvas(1, 1).getContext('webgl');
@@ -60,6 +85,8 @@ onmessage = async ({data: {warmUp, names, atOnce}}) => {
         postMessage({warmed: true});
         return;
     }
+    if (!names)
+        return;
     try {
         const response = await kept.fetch('show.json');
         if (response.ok)
