@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Lighthouse 12.2.3, the web's common audit, on the built page (build-web/page/) served by
 # python3 -m http.server on this machine, with its mobile preset and simulated throttling, ROUNDS
-# times (3 unless given) in each of two ways of compositing: each round's scores and timings, then
-# their medians, and every audit that did not pass in the median round.
+# times (3 unless given) in each of three ways of starting chromium: each round's scores and
+# timings, then their medians, and every audit that did not pass in the median round.
 # Usage: bash bench/lighthouse.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,21 +22,23 @@ server=$!
 out=$(mktemp -d)
 trap 'kill $server; rm -rf "$out"' EXIT
 sleep 1
-flags="--headless=new --use-angle=swiftshader --enable-unsafe-swiftshader"
-flags+=" --disable-background-networking --disable-component-update --no-first-run"
-[ "$(id -u)" -ne 0 ] || flags+=" --no-sandbox"
-# Twice: with chromium's compositing on SwiftShader, as --use-angle=swiftshader sets it, where the
+common="--headless=new --disable-background-networking --disable-component-update --no-first-run"
+[ "$(id -u)" -ne 0 ] || common+=" --no-sandbox"
+# Three ways: chromium as it starts by default, as a new user runs Lighthouse; with compositing
+# on SwiftShader, as --use-angle=swiftshader (which the tests' WebGL needs) sets it, where the
 # browser's own frames hold its GPU side and with it the page's thread; and composited in
 # software, as chromium composites on a machine without a GPU, WebGL still on SwiftShader.
-for compositing in swiftshader software; do
-    extra=""
-    [ "$compositing" = swiftshader ] || extra=" --disable-gpu-compositing"
+declare -A way=(
+    [default]=""
+    [swiftshader]=" --use-angle=swiftshader --enable-unsafe-swiftshader"
+    [software]=" --use-angle=swiftshader --enable-unsafe-swiftshader --disable-gpu-compositing")
+for name in default swiftshader software; do
     for round in $(seq "$rounds"); do
         CHROME_PATH=/usr/bin/chromium "$folder/node_modules/.bin/lighthouse" "http://127.0.0.1:$port/" \
-            --quiet --output=json --output-path="$out/$compositing-$round.json" \
-            --chrome-flags="$flags$extra"
+            --quiet --output=json --output-path="$out/$name-$round.json" \
+            --chrome-flags="$common${way[$name]}"
     done
-    echo "## Composited on $compositing"
-    node bench/lighthouse/summary.js "$out/$compositing"-*.json
+    echo "## $name"
+    node bench/lighthouse/summary.js "$out/$name"-*.json
     echo
 done
