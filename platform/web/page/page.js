@@ -196,7 +196,7 @@ Pelvaro.files = (() => {
             if (this.started)
                 return;
             this.started = true;
-            fetcher().postMessage({names, atOnce, send: showReading});
+            fetcher().postMessage({names, atOnce});
         },
         // The files in so far into a new instance's file system; the rest follow as they come.
         placeInto(fs) {
@@ -211,7 +211,7 @@ Pelvaro.files = (() => {
             if (showReading)
                 return;
             showReading = true;
-            worker?.postMessage({send: true});
+            fetcher().postMessage({send: true});
             decodeAhead();
         },
         // A promise of the file of this name, or null where there is nothing to wait for: the

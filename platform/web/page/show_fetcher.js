@@ -70,23 +70,29 @@ async function fetchOne(name) {
     }
 }
 
-// A WebGL context of the worker's own, which starts the browser's GPU side away from the page's
-// thread; the bytes held, now and from now on; or names in the order wanted, atOnce of them on
-// their way at a time, their bytes sent at once where send is true.
+// What the page asks: a WebGL context of the worker's own, which starts the browser's GPU side
+// away from the page's thread; the bytes held, now and from now on; or the files of names in the
+// order wanted, atOnce of them on their way at a time.
 onmessage = async ({data: {warmUp, send, names, atOnce}}) => {
-    if (send)
-        sendHeld();
     if (warmUp) {
-        try {
-            new OffscreenCanvas(1, 1).getContext('webgl');
-        } catch {
-            // The page asks for itself all the same.
-        }
+        warmUpWebGL();
         postMessage({warmed: true});
-        return;
+    } else if (send) {
+        sendHeld();
+    } else {
+        await fetchAll(names, atOnce);
     }
-    if (!names)
-        return;
+};
+
+function warmUpWebGL() {
+    try {
+        new OffscreenCanvas(1, 1).getContext('webgl');
+    } catch {
+        // The page asks for itself all the same.
+    }
+}
+
+async function fetchAll(names, atOnce) {
     try {
         const response = await kept.fetch('show.json');
         if (response.ok)
@@ -100,4 +106,4 @@ onmessage = async ({data: {warmUp, send, names, atOnce}}) => {
             await fetchOne(name);
     };
     await Promise.all(Array.from({length: atOnce}, fetchNext));
-};
+}
