@@ -29,7 +29,7 @@ desktop=(
 capture=(libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev)
 # What the tests ask for and run beside them: their libraries, the sanitizer and fuzzing builds,
 # the compilers' cache, X servers and Wayland sessions, the Windows build and Wine, the page's
-# build and a browser.
+# build and the three browser engines.
 tests=(
     build-essential libgtest-dev googletest appstream clang libclang-rt-dev ffmpeg
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xdotool
@@ -37,7 +37,7 @@ tests=(
     valgrind util-linux ccache
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev dpkg-dev wine wine64
-    emscripten chromium pango1.0-tools python3-mido
+    emscripten chromium firefox-esr webkit2gtk-driver pango1.0-tools python3-mido
     pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
 )
 case "${1:-}" in

@@ -52,8 +52,15 @@ function contentTag(file) {
     return `"${crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex').slice(0, 32)}"`;
 }
 
-function serve(found, request, response) {
+// script, when given, goes before the scripts of each HTML page served.
+function serve(found, request, response, script) {
     const type = contentTypes[path.extname(found.file).toLowerCase()] || 'application/octet-stream';
+    if (script && type.startsWith('text/html')) {
+        const page = fs.readFileSync(found.file, 'utf8').replace('<head>', `<head><script>${script}</script>`);
+        response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
+        response.end(request.method === 'HEAD' ? undefined : page);
+        return;
+    }
     const tag = contentTag(found.file);
     if (request.headers['if-none-match'] === tag) {
         response.writeHead(304, { ETag: tag });
@@ -68,8 +75,9 @@ function serve(found, request, response) {
 // intercept(relative path), when given, sees every request first and may answer it: undefined
 // serves it, a promise holds it until it settles, {status} answers with that status and 'failed'
 // drops the connection. served({relative, status, bytes}), when given, hears of each answer sent,
-// with the bytes it took on the wire.
-async function handle(roots, { intercept, served }, request, response) {
+// with the bytes it took on the wire. pageScript(), when given, is what to put before each HTML
+// page's own scripts.
+async function handle(roots, { intercept, served, pageScript }, request, response) {
     const relative = relativePath(request.url);
     if (served) {
         const before = request.socket.bytesWritten;
@@ -93,7 +101,7 @@ async function handle(roots, { intercept, served }, request, response) {
         response.end(relative ? 'Not found\n' : 'Bad path\n');
         return;
     }
-    serve(found, request, response);
+    serve(found, request, response, pageScript?.());
 }
 
 function requireFolder(folder) {
@@ -104,10 +112,10 @@ function requireFolder(folder) {
 }
 
 // Resolves once listening; close() ends open connections too, so a test never waits on them.
-async function start({ pageDir, dataDir, port = 0, intercept, served }) {
+async function start({ pageDir, dataDir, port = 0, intercept, served, pageScript }) {
     const roots = [dataDir, pageDir].filter(Boolean).map(requireFolder);
     const server = http.createServer((request, response) =>
-        handle(roots, { intercept, served }, request, response));
+        handle(roots, { intercept, served, pageScript }, request, response));
     return new Promise((resolve, reject) => {
         server.once('error', reject);
         server.listen(port, '127.0.0.1', () => {

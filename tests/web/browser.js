@@ -1,10 +1,17 @@
-// Debian's chromium, headless with WebGL on SwiftShader, driven by puppeteer-core.
+// The browser the page's tests drive, named by PELVARO_BROWSER: Debian's chromium (the default),
+// headless with WebGL on SwiftShader, and Firefox ESR over WebDriver BiDi, both through
+// puppeteer-core; WebKitGTK's MiniBrowser through WebDriver (webkit.js). Firefox and WebKit play
+// into a sound server of their own.
 'use strict';
 const EventEmitter = require('events');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const { startDesktop } = require('./own_desktop');
+const { launchWebKit } = require('./webkit');
+
+const engine = process.env.PELVARO_BROWSER || 'chromium';
 
 // Without these chromium keeps trying to reach Google's services, which this machine cannot.
 const quietFlags = [
@@ -25,19 +32,47 @@ function deadline(ms) {
     return { promise, cancel: () => clearTimeout(timer) };
 }
 
-// flags: chromium's own, beside the ones every test needs.
-async function launch({ flags = [] } = {}) {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pelvaro-chromium-'));
-    const browser = await puppeteer.launch({
+// Firefox's own settings: nothing of Mozilla's services, which this machine cannot reach.
+const firefoxPrefs = {
+    'app.update.enabled': false,
+    'browser.shell.checkDefaultBrowser': false,
+    'datareporting.policy.dataSubmissionEnabled': false,
+    'network.captive-portal-service.enabled': false,
+    'network.connectivity-service.enabled': false,
+    'media.autoplay.default': 1,
+};
+
+async function startBrowser(profile, flags) {
+    if (engine === 'firefox') {
+        const desktop = await startDesktop(profile);
+        return puppeteer.launch({
+            browser: 'firefox',
+            executablePath: '/usr/bin/firefox-esr',
+            headless: false,
+            userDataDir: path.join(profile, 'firefox'),
+            extraPrefsFirefox: firefoxPrefs,
+            env: { ...process.env, ...desktop.env },
+        }).then((browser) => Object.assign(browser, { sound: desktop.sound, stopDesktop: desktop.stop }),
+                async (error) => { await desktop.stop(); throw error; });
+    }
+    return puppeteer.launch({
         executablePath: '/usr/bin/chromium',
         headless: true,
         userDataDir: profile,
         args: [...quietFlags, ...webglFlags, ...flags,
                ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
-    }).catch((error) => {
+    });
+}
+
+// flags: chromium's own, beside the ones every test needs.
+async function launch({ flags = [] } = {}) {
+    if (engine === 'webkit') return launchWebKit();
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), `pelvaro-${engine}-`));
+    const browser = await startBrowser(profile, flags).catch((error) => {
         fs.rmSync(profile, { recursive: true, force: true });
         throw error;
     });
+    browser.engine = engine;
     const child = browser.process();
     const exited = new Promise((resolve) => {
         if (child.exitCode !== null || child.signalCode !== null) resolve();
@@ -49,6 +84,7 @@ async function launch({ flags = [] } = {}) {
         await Promise.race([browser.close(), limit.promise]).catch(() => child.kill('SIGKILL'));
         limit.cancel();
         await exited;
+        await browser.stopDesktop?.();
         // Helpers chromium started may outlive it, still writing into the profile.
         try {
             process.kill(-child.pid, 'SIGKILL');
@@ -120,4 +156,4 @@ async function openPage(browser, url, { viewport, beforeLoad } = {}) {
     return { page, consoleMessages, pageErrors, waitForConsole };
 }
 
-module.exports = { launch, openPage };
+module.exports = { engine, launch, openPage };

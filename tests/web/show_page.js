@@ -38,8 +38,9 @@ function testFolders(pageDir, outputDir, { solid = false } = {}) {
 // which sees the page's workers' requests too.
 async function openShow({ pageDir, dataDir, viewport = { width: 1024, height: 768 }, beforeLoad,
                           flags, waitForDialog = true, intercept, served }) {
-    const server = await start({ pageDir, dataDir, intercept, served });
     let session;
+    const server = await start({ pageDir, dataDir, intercept, served,
+                                 pageScript: () => session?.browser.pageScript?.() });
     // The server too, whatever the browser's close does, or its socket keeps node running after
     // the last test.
     async function close() {
@@ -54,7 +55,7 @@ async function openShow({ pageDir, dataDir, viewport = { width: 1024, height: 76
         const opened = await openPage(session.browser, server.url, { viewport, beforeLoad });
         if (waitForDialog)
             await opened.page.waitForSelector('.layer:not([hidden]) .dialog', { timeout: 60000 });
-        return { ...opened, close };
+        return { ...opened, browser: session.browser, close };
     } catch (error) {
         await close();
         throw error;

@@ -1,8 +1,11 @@
 'use strict';
 // The program's sound: sounds the browser decodes whole, which the program reads out as 16-bit
 // frames, and an output, an audio context at the mix rate the program asks for, that plays the
-// frames the program gives it. A browser lets the context run only after the viewer's click or
-// key; the start button of the setup dialog is one.
+// frames the program gives it. A browser lets a context run only from within the viewer's click,
+// tap or key, and some (WebKit) only until the page does anything else with it, such as asking for
+// fullscreen: the context is made and woken there, before the page's own handlers, and the
+// program's output takes it. Where the browser still holds it back, the sound starts at the next
+// tap or key, at the show's time then.
 Pelvaro.audio = (() => {
     // Decoded sounds by number, each kept until the program forgets it or its run ends.
     const sounds = new Map();
@@ -10,16 +13,43 @@ Pelvaro.audio = (() => {
     let context = null;
     let added = [];
     let playing = null;
+    // What play() was given while the browser held the context back, and when.
+    let held = null;
 
-    for (const type of ['pointerdown', 'keydown']) {
-        window.addEventListener(type, () => {
-            if (context && context.state === 'suspended')
-                context.resume().catch(() => {});
-        }, {capture: true});
+    // The show's own rate, at which the context is made before the program asks for one, and at
+    // which sounds are decoded without one.
+    const showRate = 44100;
+
+    const soundOff = () => document.getElementById('sound-off');
+
+    function startHeld() {
+        if (!held || context?.state !== 'running')
+            return;
+        const {source, since} = held;
+        held = null;
+        soundOff().hidden = true;
+        source.start(0, Math.max(0, Pelvaro.clock() - since) / 1000);
     }
 
-    // Without an output the show's own rate.
-    const unopenedRate = 44100;
+    function makeContext(rate) {
+        const made = new AudioContext({sampleRate: rate});
+        made.addEventListener('statechange', startHeld);
+        return made;
+    }
+
+    function wake() {
+        if (typeof AudioContext !== 'function')
+            return;
+        try {
+            context ??= makeContext(showRate);
+        } catch {
+            return;
+        }
+        if (context.state === 'suspended')
+            context.resume().catch(() => {});
+    }
+    for (const type of ['pointerdown', 'mousedown', 'touchend', 'pointerup', 'click', 'keydown'])
+        window.addEventListener(type, wake, {capture: true});
 
     // The soundtrack decoded ahead, at the show's rate, while the viewer chooses in the dialog:
     // the program's own decode of the same bytes at that rate takes it instead of waiting.
@@ -34,8 +64,12 @@ Pelvaro.audio = (() => {
         // Whether there is anything in the browser that can decode a sound.
         canDecode: () => context !== null || typeof OfflineAudioContext === 'function',
         open(rate) {
+            if (context && context.sampleRate !== rate) {
+                context.close().catch(() => {});
+                context = null;
+            }
             try {
-                context = new AudioContext({sampleRate: rate});
+                context ??= makeContext(rate);
             } catch (error) {
                 console.warn(`No audio output at ${rate} Hz: ${error.message}`);
                 return false;
@@ -51,12 +85,12 @@ Pelvaro.audio = (() => {
             if (typeof OfflineAudioContext !== 'function')
                 return;
             // The decoder takes the bytes it is given away from the page, which keeps its own.
-            const decoded = new OfflineAudioContext(1, 1, unopenedRate)
+            const decoded = new OfflineAudioContext(1, 1, showRate)
                 .decodeAudioData(bytes.slice().buffer).catch(() => null);
-            ahead = {bytes, rate: unopenedRate, decoded};
+            ahead = {bytes, rate: showRate, decoded};
         },
         async decode(bytes, rate) {
-            const wanted = rate || (context ? context.sampleRate : unopenedRate);
+            const wanted = rate || (context ? context.sampleRate : showRate);
             const early = ahead && ahead.rate === wanted && sameBytes(ahead.bytes, bytes)
                 ? await ahead.decoded : null;
             if (early) {
@@ -65,7 +99,7 @@ Pelvaro.audio = (() => {
             }
             try {
                 const decoder = context && (rate === 0 || rate === context.sampleRate)
-                    ? context : new OfflineAudioContext(1, 1, rate || unopenedRate);
+                    ? context : new OfflineAudioContext(1, 1, rate || showRate);
                 const buffer = await decoder.decodeAudioData(bytes.buffer);
                 sounds.set(++lastNumber, buffer);
                 return lastNumber;
@@ -105,9 +139,10 @@ Pelvaro.audio = (() => {
         play() {
             const chunks = added;
             added = [];
-            if (playing)
+            if (playing && !held)
                 playing.stop();
             playing = null;
+            held = null;
             const frames = chunks.reduce((sum, [left]) => sum + left.length, 0);
             if (frames === 0)
                 return;
@@ -121,7 +156,14 @@ Pelvaro.audio = (() => {
             playing = context.createBufferSource();
             playing.buffer = buffer;
             playing.connect(context.destination);
-            playing.start();
+            if (context.state === 'running') {
+                playing.start();
+                return;
+            }
+            // A context woken a moment ago may still be on its way to running.
+            const source = playing;
+            held = {source, since: Pelvaro.clock()};
+            setTimeout(() => { soundOff().hidden = held?.source !== source; }, 250);
         },
         // The run's end: what it decoded and played goes with it.
         close() {
@@ -129,6 +171,8 @@ Pelvaro.audio = (() => {
                 context.close().catch(() => {});
             context = null;
             playing = null;
+            held = null;
+            soundOff().hidden = true;
             added = [];
             sounds.clear();
         },
