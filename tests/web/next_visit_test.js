@@ -8,7 +8,7 @@ const fs = require('fs');
 const path = require('path');
 const { test, before } = require('node:test');
 const show = require('./show_page');
-const { launch, openPage } = require('./browser');
+const { engine, launch, openPage } = require('./browser');
 const { start } = require('../../scripts/serve-web');
 const { writeSolidPictures } = require('./solid_pictures');
 
@@ -31,8 +31,12 @@ async function visit(browser, url, answers) {
 
 test('a next visit fetches only what changed, and plays with the network off', { timeout: 240000 }, async () => {
     const answers = [];
-    let server = await start({ pageDir: program, dataDir: data, served: (answer) => answers.push(answer) });
-    const { browser, close } = await launch();
+    let browser;
+    let server = await start({ pageDir: program, dataDir: data, served: (answer) => answers.push(answer),
+                               pageScript: () => browser?.pageScript?.() });
+    const launched = await launch();
+    ({ browser } = launched);
+    const { close } = launched;
     try {
         // The first visit, until the service worker has kept the page.
         const first = await visit(browser, server.url, answers);
@@ -64,8 +68,9 @@ test('a next visit fetches only what changed, and plays with the network off', {
         const address = server.url;
         await server.close();
         server = null;
+        // Only chromium can be told it is offline; elsewhere the server alone is gone.
         const offline = await openPage(browser, address, {
-            beforeLoad: async (page) => page.setOfflineMode(true),
+            beforeLoad: async (page) => engine === 'chromium' && page.setOfflineMode(true),
         });
         const { page } = offline;
         await page.waitForSelector('.layer:not([hidden]) .dialog', { timeout: 60000 });

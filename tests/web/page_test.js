@@ -138,9 +138,9 @@ test('leaving the browser\'s fullscreen ends the show', async () => {
 // The dialog answered with the mouse or with the keyboard, by the button's mnemonic.
 const abortAnswers = {
     'a click': async (page) => {
-        const abort = await page.evaluateHandle(() =>
-            [...document.querySelectorAll('.dialog button')].find((b) => b.textContent === 'abort'));
-        await abort.click();
+        const place = await page.$$eval('.dialog .client > *', (items) =>
+            items.findIndex((item) => item.textContent === 'abort'));
+        await page.click(`.dialog [data-place="${place}"]`);
     },
     'Alt+A': async (page) => {
         await page.keyboard.down('Alt');

@@ -189,8 +189,15 @@ class Page extends EventEmitter {
         fs.writeFileSync(file, Buffer.from(await this.run((driver) => driver.takeScreenshot()), 'base64'));
     }
 
+    // The last window closed would end the browser: it is left blank, for the next page.
     async close() {
+        if (this.closed) return;
+        this.closed = true;
         clearInterval(this.reader);
+        await this.run(async (driver) => {
+            if ((await driver.getAllWindowHandles()).length > 1) await driver.close();
+            else await driver.get('about:blank');
+        }).catch(() => {});
     }
 }
 
@@ -202,7 +209,7 @@ async function launchWebKit() {
     let driver = null;
     const pages = [];
     async function close() {
-        for (const page of pages) await page.close();
+        for (const page of pages) clearInterval(page.reader);
         if (driver) await driver.quit().catch(() => {});
         // The browser's own processes too, which may outlive the driver, writing into the folder.
         if (webDriver) await endGroup(webDriver);
@@ -236,7 +243,9 @@ async function launchWebKit() {
         // What the server puts before a page's own scripts.
         pageScript: () => [`(${consoleHook.toString()})();`, ...preloads].join('\n'),
         async newPage() {
-            const handle = pages.length === 0 ? await driver.getWindowHandle()
+            const open = pages.filter((page) => !page.closed);
+            const handles = await driver.getAllWindowHandles();
+            const handle = open.length === 0 ? handles[0]
                 : await driver.switchTo().newWindow('tab').then(() => driver.getWindowHandle());
             const page = new Page(driver, handle, preloads);
             pages.push(page);

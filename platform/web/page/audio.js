@@ -3,8 +3,8 @@
 // frames, and an output, an audio context at the mix rate the program asks for, that plays the
 // frames the program gives it. A browser lets a context run only from within the viewer's click,
 // tap or key, and some (WebKit) only until the page does anything else with it, such as asking for
-// fullscreen: the context is made and woken there, before the page's own handlers, and the
-// program's output takes it. Where the browser still holds it back, the sound starts at the next
+// fullscreen: the context is made and woken there, before the page's own handlers, at any press
+// but one that only chooses in the dialog, and the program's output takes it. Where the browser still holds it back, the sound starts at the next
 // tap or key, at the show's time then.
 Pelvaro.audio = (() => {
     // Decoded sounds by number, each kept until the program forgets it or its run ends.
@@ -37,8 +37,13 @@ Pelvaro.audio = (() => {
         return made;
     }
 
-    function wake() {
-        if (typeof AudioContext !== 'function')
+    // Presses that only choose in the dialog: making a context holds the page's thread for a
+    // moment, which they would show late by.
+    const choosing = (event) => event.target.closest?.('.dialog [role=radio], .dialog [role=checkbox]') ||
+        ['Tab', 'ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown'].includes(event.code);
+
+    function wake(event) {
+        if (typeof AudioContext !== 'function' || choosing(event))
             return;
         try {
             context ??= makeContext(showRate);
