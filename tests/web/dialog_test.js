@@ -8,6 +8,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { test, before } = require('node:test');
+const { engine } = require('./browser');
 const show = require('./show_page');
 
 const [pageDir, outputDir] = process.argv.slice(2);
@@ -167,7 +168,9 @@ async function assertBoxFits(page, screenBox, what) {
     assertInside(text, box, `the text of ${what} in its box`);
 }
 
-test('on a phone every control answers a tap, and start starts the show fullscreen', async () => {
+// A phone's screen and touch are chromium's emulation; the others' windows are a computer's.
+test('on a phone every control answers a tap, and start starts the show fullscreen',
+     { skip: engine !== 'chromium' && `${engine} has no phone to emulate` }, async () => {
     const session = await show.openShow({ pageDir: program, dataDir: data, viewport: phone });
     const { page } = session;
     const screenBox = { left: 0, top: 0, right: phone.width, bottom: phone.height };
