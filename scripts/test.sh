@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds for Linux, for Windows and for the web, and runs every test (the
 # desktop ones under Xvfb, Xorg, weston and mutter, the Windows program under Wine, one whole show
-# under valgrind, the page in headless chromium), the whole suite again under AddressSanitizer and
+# under valgrind, the page in chromium, Firefox and WebKit), the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a minute of fuzzing for each libFuzzer target.
 #
 # Each step starts as soon as the steps it needs have ended, so that builds, fuzzing and suites
@@ -75,12 +75,16 @@ step web-build "show-data" "flock build-web/deps/.lock scripts/build-web.sh &&
 builds="linux-build windows-build web-build sanitizer-build start-build"
 step wine-tests "$builds" "ctest --preset default -L wine"
 step linux-tests "$builds" "ctest --preset default -LE 'wine|sound-server' -j $cores"
-step web-tests "wine-tests" "ctest --preset web -j $cores"
+step web-tests "wine-tests" "ctest --preset web -j $cores -LE 'firefox|webkit'"
+# Firefox and WebKit draw on X servers of their own, as heavily as the sanitizer suite's desktop
+# tests, which fell behind their patience with both beside them (seen: a show under the sanitizers
+# that never reached its tenth second): they come once that suite has ended.
+step web-engine-tests "web-tests sanitizer-tests" "ctest --preset web -j $cores -L 'firefox|webkit'"
 step sanitizer-tests "wine-tests" "ctest --preset debug -j $cores"
 step fuzzing "fuzz-build" "scripts/fuzz-smoke.sh"
 # The music on real sound servers, with nothing of the run beside it: the test stops the program
 # where the soundtrack is silent, and a load beside it would starve the device where it chose.
-step sound-server-tests "linux-tests web-tests sanitizer-tests fuzzing" \
+step sound-server-tests "linux-tests web-engine-tests fuzzing" \
     "ctest --preset default -L sound-server"
 
 stop_running() {
