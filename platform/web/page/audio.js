@@ -4,8 +4,8 @@
 // frames the program gives it. A browser lets a context run only from within the viewer's click,
 // tap or key, and some (WebKit) only until the page does anything else with it, such as asking for
 // fullscreen: the context is made and woken there, before the page's own handlers, at any press
-// but one that only chooses in the dialog, and the program's output takes it. Where the browser still holds it back, the sound starts at the next
-// tap or key, at the show's time then.
+// but one that only chooses in the dialog, and the program's output takes it. Where the browser
+// still holds it back, the sound starts at the next tap or key, at the show's time then.
 Pelvaro.audio = (() => {
     // Decoded sounds by number, each kept until the program forgets it or its run ends.
     const sounds = new Map();
